@@ -13,7 +13,7 @@
 #include "audio/MicRecording.h"
 #include "core/MessageBoxes.h"
 #include "core/Random.h"
-#include "platform/AudioBackendChoice.h"
+#include "platform/audio/AudioBackendChoice.h"
 #include "settings/Tunables.h"
 
 #include <QCoreApplication>

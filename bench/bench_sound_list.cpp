@@ -2,7 +2,7 @@
 // Measures the start-up fill of the list and a click on an item (a full rebuild and store of
 // the selection), then the save that follows on the next turn of the event loop.
 #include "MainWindowFixture.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "sounds/SoundLibrary.h"
 
 #include <QApplication>

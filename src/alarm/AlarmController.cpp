@@ -1,6 +1,6 @@
 #include "AlarmController.h"
 
-#include "AutostartEntry.h"
+#include "core/AutostartEntry.h"
 #include "Intervals.h"
 #include "Switches.h"
 #include "TaskQueue.h"

@@ -1,6 +1,6 @@
 #include "AlertKinds.h"
 
-#include "guard/AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 #include "AlertTransport.h"
 #include "Outbox.h"
-#include "guard/AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 /// The POST that tells the event in the chosen format: ntfy's plain text with its Title,
 /// Priority and Tags headers, or a JSON object. Both carry the event's id in X-Ostrel-Event-Id,

@@ -2,7 +2,7 @@
 
 #include "Outbox.h"
 #include "core/Timer.h"
-#include "guard/AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 #include <QObject>
 

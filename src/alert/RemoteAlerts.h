@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guard/AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WebLinks.h"
+#include "shell/WebLinks.h"
 #include "core/Lamps.h"
 #include "settings/Tunables.h"
 

@@ -1,11 +1,11 @@
 #include "fmAbout.h"
 
-#include "AboutFacts.h"
-#include "app/Endpoints.h"
-#include "WebLinks.h"
+#include "shell/AboutFacts.h"
+#include "shell/Endpoints.h"
+#include "shell/WebLinks.h"
 #include "core/Colours.h"
 #include "core/Product.h"
-#include "gVars.h"
+#include "shell/gVars.h"
 #include "report/WindowBars.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The main window: its creation, its events, and the wiring of its controls to the logic.
 #include "fmMain.h"
 
-#include "MainLogic.h"
+#include "shell/MainLogic.h"
 #include "alarm/AlarmController.h"
 #include "alarm/AlarmSimulation.h"
 #include "audio/AlarmPlayback.h"
-#include "audio/RecordingControl.h"
+#include "detect/RecordingControl.h"
 #include "audio/RecordingInput.h"
 #include "core/Product.h"
 #include "detect/KeyboardDetector.h"

@@ -1,10 +1,10 @@
 // The main window's protection: the options dialog and the PIN prompt the PIN gate drives.
 #include "fmMain.h"
 
-#include "MainLogic.h"
+#include "shell/MainLogic.h"
 #include "alarm/AlarmController.h"
-#include "fmPinPrompt.h"
-#include "fmProtection.h"
+#include "app/protection/fmPinPrompt.h"
+#include "app/protection/fmProtection.h"
 
 void TfrmMain::connectProtection()
 {

@@ -1,7 +1,7 @@
 // The main menu: "Options", "Help" and "More".
 #include "fmMain.h"
 
-#include "MainLogic.h"
+#include "shell/MainLogic.h"
 #include "fmAbout.h"
 
 #include <QMenuBar>

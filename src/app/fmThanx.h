@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Greeting.h"
+#include "shell/Greeting.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "AudioDeviceWatch.h"
 
-#include "RecordingControl.h"
+#include "detect/RecordingControl.h"
 #include "report/ReportLog.h"
 
 AudioDeviceWatch::AudioDeviceWatch(AudioBackend& audio, ReportLog& report,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/AboutFacts.h"
+#include "shell/AboutFacts.h"
 
 #include <QSet>
 #include <QTest>

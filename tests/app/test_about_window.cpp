@@ -1,9 +1,9 @@
 #include "FakeUrlOpener.h"
 #include "TempEnvironment.h"
-#include "app/AboutFacts.h"
-#include "app/Endpoints.h"
+#include "shell/AboutFacts.h"
+#include "shell/Endpoints.h"
 #include "app/fmAbout.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 
 #include <QApplication>
 #include <QLabel>

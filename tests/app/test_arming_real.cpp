@@ -3,7 +3,7 @@
 #include "RealProgram.h"
 #include "SmallFileSystem.h"
 #include "TempEnvironment.h"
-#include "platform/XdgAutostart.h"
+#include "platform/desktop/XdgAutostart.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 // running instance.
 #include "RealProgram.h"
 #include "TempEnvironment.h"
-#include "platform/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QScopeGuard>

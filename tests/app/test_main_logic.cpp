@@ -4,7 +4,7 @@
 #include "FakeVolumeControl.h"
 #include "SoundTestFiles.h"
 #include "alarm/AlarmController.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 
 #include <QTest>

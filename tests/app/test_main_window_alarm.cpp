@@ -5,7 +5,7 @@
 #include "detect/MicrophoneDetector.h"
 #include "detect/MouseDetector.h"
 #include "app/LedLamp.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "core/Colours.h"
 #include "report/ReportLog.h"
 

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "alarm/AlarmController.h"
 #include "alert/RemoteAlerts.h"
-#include "app/fmPinPrompt.h"
+#include "app/protection/fmPinPrompt.h"
 #include "guard/Pin.h"
 
 #include <QAction>

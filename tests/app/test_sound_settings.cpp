@@ -1,5 +1,5 @@
 #include "FakeProgramLauncher.h"
-#include "app/SoundSettings.h"
+#include "shell/SoundSettings.h"
 
 #include <QTest>
 

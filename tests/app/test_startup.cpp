@@ -1,8 +1,8 @@
 #include "TempEnvironment.h"
 #include "Xdotool.h"
-#include "app/gUtils.h"
-#include "app/gVars.h"
-#include "platform/SingleInstance.h"
+#include "shell/gUtils.h"
+#include "shell/gVars.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QProcess>
 #include <QRegularExpression>

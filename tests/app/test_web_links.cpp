@@ -1,6 +1,6 @@
 #include "FakeUrlOpener.h"
-#include "app/Endpoints.h"
-#include "app/WebLinks.h"
+#include "shell/Endpoints.h"
+#include "shell/WebLinks.h"
 
 #include <QTest>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "FakeMainView.h"
 #include "FakeServices.h"
 #include "audio/MicRecording.h"
-#include "audio/RecordingControl.h"
+#include "detect/RecordingControl.h"
 #include "report/ReportLog.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
 #include "alarm/Switches.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "detect/MouseDetector.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"

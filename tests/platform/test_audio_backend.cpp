@@ -3,8 +3,8 @@
 #include "SoundFiles.h"
 #include "audio/AlarmSoundPlayer.h"
 #include "core/Random.h"
-#include "platform/PortAudioBackend.h"
-#include "platform/PulseBackend.h"
+#include "platform/audio/portaudio/PortAudioBackend.h"
+#include "platform/audio/pulse/PulseBackend.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

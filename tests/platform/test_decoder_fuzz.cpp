@@ -3,7 +3,7 @@
 // OSTREL_FUZZ_SECONDS (10 s unless set). Each input is played or refused, never a memory
 // fault: the sanitizer build ends the test at the first one, and the input that did it stays
 // in the build folder to be kept under decoder-regressions/.
-#include "platform/DecodedStream.h"
+#include "platform/audio/DecodedStream.h"
 
 #include <QDir>
 #include <QElapsedTimer>

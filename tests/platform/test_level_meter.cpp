@@ -1,4 +1,4 @@
-#include "platform/LevelMeter.h"
+#include "platform/audio/LevelMeter.h"
 
 #include <QTest>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "alert/AlertSender.h"
 #include "core/Clock.h"
 #include "core/QtTimerEngine.h"
-#include "platform/NetworkAlertTransport.h"
+#include "platform/net/NetworkAlertTransport.h"
 #include "report/ReportLog.h"
 
 #include <QJsonDocument>

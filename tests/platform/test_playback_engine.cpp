@@ -3,7 +3,7 @@
 #include "SoundFiles.h"
 #include "audio/AlarmSoundPlayer.h"
 #include "core/Random.h"
-#include "platform/PlaybackEngine.h"
+#include "platform/audio/PlaybackEngine.h"
 
 #include <QFile>
 #include <QProcess>

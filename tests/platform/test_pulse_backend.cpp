@@ -7,10 +7,10 @@
 #include "SoundFiles.h"
 #include "audio/AlarmSoundPlayer.h"
 #include "core/Random.h"
-#include "platform/AudioBackendChoice.h"
-#include "platform/MicrophoneSources.h"
-#include "platform/PortAudioBackend.h"
-#include "platform/PulseBackend.h"
+#include "platform/audio/AudioBackendChoice.h"
+#include "platform/audio/MicrophoneSources.h"
+#include "platform/audio/portaudio/PortAudioBackend.h"
+#include "platform/audio/pulse/PulseBackend.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The running instance's listener against callers that flood it, say nothing, or say too much.
-#include "platform/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QElapsedTimer>

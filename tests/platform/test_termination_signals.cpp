@@ -1,5 +1,5 @@
 // The three signals that ask a program to end arrive on the main thread instead of ending it.
-#include "platform/TerminationSignals.h"
+#include "platform/desktop/TerminationSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

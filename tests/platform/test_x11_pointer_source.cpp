@@ -1,6 +1,6 @@
 // The desktop's pointer and keyboard through XInput2 on a real X server: the rig's Xvfb, driven by xdotool,
 // and a private Xvfb that goes away under the source.
-#include "platform/X11PointerSource.h"
+#include "platform/x11/X11PointerSource.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "FileSizeLimit.h"
 #include "TempEnvironment.h"
 #include "core/Product.h"
-#include "platform/XdgAutostart.h"
+#include "platform/desktop/XdgAutostart.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 #include "SoundTestFiles.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FakeMessageBoxes.h"
 #include "TempEnvironment.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "report/fmReport.h"
 

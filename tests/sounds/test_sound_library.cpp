@@ -4,7 +4,7 @@
 #include "FakeSoundFileDialog.h"
 #include "SoundTestFiles.h"
 #include "TempEnvironment.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "audio/AlarmPlayback.h"
 #include "audio/OutputPause.h"
 #include "core/ControlStateRefresh.h"

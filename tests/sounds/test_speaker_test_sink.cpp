@@ -11,12 +11,12 @@
 #include "SoundFiles.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
-#include "app/MainLogic.h"
+#include "shell/MainLogic.h"
 #include "app/fmMain.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "audio/AlarmSoundPlayer.h"
 #include "core/Random.h"
-#include "platform/AudioBackendChoice.h"
+#include "platform/audio/AudioBackendChoice.h"
 #include "settings/gRegistry.h"
 
 #include <QListWidget>

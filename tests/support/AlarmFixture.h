@@ -12,7 +12,7 @@
 #include "alarm/AlarmSimulation.h"
 #include "alarm/Switches.h"
 #include "alarm/TaskQueue.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
 

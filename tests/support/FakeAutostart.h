@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarm/AutostartEntry.h"
+#include "core/AutostartEntry.h"
 
 /// The start-at-logon entry as a flag: present between write() and remove().
 class FakeAutostart : public AutostartEntry

@@ -2,7 +2,7 @@
 
 #include "FakePinPrompt.h"
 #include "FakeTunables.h"
-#include "app/MainView.h"
+#include "shell/MainView.h"
 #include "core/Colours.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SoundSettings.h"
+#include "shell/SoundSettings.h"
 #include "core/ProgramLauncher.h"
 
 #include <QList>

@@ -12,7 +12,7 @@
 #include "FakeUrlOpener.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
-#include "app/MainLogic.h"
+#include "shell/MainLogic.h"
 #include "core/Random.h"
 #include "settings/gRegistry.h"
 

@@ -3,8 +3,8 @@
 #include "FakeServices.h"
 #include "SoundTestFiles.h"
 #include "app/fmMain.h"
-#include "app/gVars.h"
-#include "audio/RecordingControl.h"
+#include "shell/gVars.h"
+#include "detect/RecordingControl.h"
 
 #include <memory>
 

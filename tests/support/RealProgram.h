@@ -2,8 +2,8 @@
 
 // The real program under the headless rig's X server, driven as a user would: xdotool for the
 // pointer and the keys, its report and settings files read from outside.
-#include "app/gUtils.h"
-#include "app/gVars.h"
+#include "shell/gUtils.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
 #include "Xdotool.h"

@@ -3,7 +3,7 @@
 #include "FakeMainView.h"
 #include "FakeServices.h"
 #include "SoundTestFiles.h"
-#include "app/gVars.h"
+#include "shell/gVars.h"
 #include "report/ReportLog.h"
 
 /// The main window's logic created and activated with one sound and no delays, the given

@@ -1,7 +1,7 @@
 #include "TempEnvironment.h"
 
-#include "app/gUtils.h"
-#include "app/gVars.h"
+#include "shell/gUtils.h"
+#include "shell/gVars.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "fmProtection.h"
 
 #include "AlertOptionsBox.h"
-#include "MainLogic.h"
+#include "shell/MainLogic.h"
 #include "core/Product.h"
 #include "guard/Pin.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "InputSwitches.h"
-#include "MixingBackend.h"
+#include "platform/audio/InputSwitches.h"
+#include "platform/audio/MixingBackend.h"
 #include "PulseCapture.h"
 #include "PulseConnection.h"
 #include "PulsePlayback.h"
-#include "RecordHandles.h"
+#include "platform/audio/RecordHandles.h"
 #include "audio/AudioBackend.h"
 #include "audio/VolumeControl.h"
 

@@ -1,7 +1,7 @@
 #include "AudioBackendChoice.h"
 
-#include "PortAudioBackend.h"
-#include "PulseBackend.h"
+#include "platform/audio/portaudio/PortAudioBackend.h"
+#include "platform/audio/pulse/PulseBackend.h"
 
 #include <QByteArray>
 #include <QtGlobal>

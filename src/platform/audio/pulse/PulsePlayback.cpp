@@ -1,6 +1,6 @@
 #include "PulsePlayback.h"
 
-#include "PlaybackEngine.h"
+#include "platform/audio/PlaybackEngine.h"
 #include "PulseConnection.h"
 
 #include <pulse/pulseaudio.h>

@@ -1,6 +1,6 @@
 #include "PulseConnection.h"
 
-#include "MicrophoneSources.h"
+#include "platform/audio/MicrophoneSources.h"
 #include "audio/AudioBackend.h"
 #include "core/Product.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LevelMeter.h"
+#include "platform/audio/LevelMeter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "PortAudioBackend.h"
 
-#include "LevelRecorder.h"
-#include "MicrophoneSources.h"
+#include "platform/audio/LevelRecorder.h"
+#include "platform/audio/MicrophoneSources.h"
 
 #include <algorithm>
 #include <portaudio.h>

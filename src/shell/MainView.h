@@ -4,7 +4,7 @@
 #include "alarm/AlarmContext.h"
 #include "alarm/PinPrompt.h"
 #include "alarm/Switches.h"
-#include "app/gUtils.h"
+#include "shell/gUtils.h"
 #include "audio/RecordingInput.h"
 #include "detect/MicrophoneDetector.h"
 #include "settings/Tunables.h"

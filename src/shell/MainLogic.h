@@ -2,8 +2,8 @@
 
 #include "alarm/AlarmContext.h"
 #include "alarm/Switches.h"
-#include "app/SoundSettings.h"
-#include "app/WebLinks.h"
+#include "shell/SoundSettings.h"
+#include "shell/WebLinks.h"
 #include "guard/ProtectionChange.h"
 #include "sounds/SoundList.h"
 

@@ -1,6 +1,6 @@
 #include "AlertOptionsBox.h"
 
-#include "MainLogic.h"
+#include "shell/MainLogic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarm/AutostartEntry.h"
+#include "core/AutostartEntry.h"
 
 #include <QString>
 

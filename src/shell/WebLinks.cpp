@@ -1,6 +1,6 @@
 #include "WebLinks.h"
 
-#include "app/Endpoints.h"
+#include "shell/Endpoints.h"
 #include "core/Product.h"
 #include "core/UrlOpener.h"
 

@@ -1,6 +1,6 @@
 #include "AboutFacts.h"
 
-#include "app/Version.h"
+#include "shell/Version.h"
 
 #include <cmath>
 #include <sys/sysinfo.h>

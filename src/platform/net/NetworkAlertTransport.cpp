@@ -1,6 +1,6 @@
 #include "NetworkAlertTransport.h"
 
-#include "guard/AlertSettings.h"
+#include "alert/AlertSettings.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

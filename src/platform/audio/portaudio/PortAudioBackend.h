@@ -1,8 +1,8 @@
 #pragma once
 
-#include "InputSwitches.h"
-#include "MixingBackend.h"
-#include "RecordHandles.h"
+#include "platform/audio/InputSwitches.h"
+#include "platform/audio/MixingBackend.h"
+#include "platform/audio/RecordHandles.h"
 #include "audio/AudioBackend.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "RecordingControl.h"
 
-#include "AlarmPlayback.h"
-#include "LevelSink.h"
-#include "MicRecording.h"
-#include "RecordingInput.h"
+#include "audio/AlarmPlayback.h"
+#include "audio/LevelSink.h"
+#include "audio/MicRecording.h"
+#include "audio/RecordingInput.h"
 #include "alarm/SwitchView.h"
 #include "core/Timer.h"
 

@@ -9,7 +9,7 @@
 #include "audio/AlarmPlayback.h"
 #include "audio/AudioDeviceWatch.h"
 #include "audio/AudioDevices.h"
-#include "audio/RecordingControl.h"
+#include "detect/RecordingControl.h"
 #include "detect/KeyboardDetector.h"
 #include "detect/MicrophoneDetector.h"
 #include "detect/MicrophoneTamper.h"
