@@ -1,7 +1,39 @@
 #include "Switches.h"
-#include "SwitchView.h"
 
 #include "settings/gRegistry.h"
+
+#include <algorithm>
+
+namespace {
+constexpr SwitchRow Rows[] = {
+    {Switch::ActMicDetectToggle, "ActMicDetectToggle", "ActMicDetectToggle", SwitchPlace::Header,
+     "Mic", "btnMicDetect", 0, "Use", "Disable", " Microphone Detection",
+     ":/switches/micdetect_off.svg", ":/switches/micdetect_on.svg"},
+    {Switch::ActMouDetectToggle, "ActMouDetectToggle", "ActMouDetectToggle", SwitchPlace::Header,
+     "Mouse", "btnMouDetect", 44, "Use", "Disable", " Mouse Detection",
+     ":/switches/moudetect_off.svg", ":/switches/moudetect_on.svg"},
+    {Switch::ActSimToggle, "ActSimToggle", "ActSimToggle", SwitchPlace::Header, "Sim",
+     "btnSimulation", 88, "Use", "Disable", " Alarm Simulation", ":/switches/simulation_off.svg",
+     ":/switches/simulation_on.svg"},
+    {Switch::ActActivateToggle, "ActActivateToggle", "Alarm Active", SwitchPlace::Header, "Arm",
+     "btnActivate", 190, "Activate", "Stop", " Alarm", ":/switches/activate_off.svg",
+     ":/switches/activate_on.svg"},
+    {Switch::ActKeyDetectToggle, "ActKeyDetectToggle", "ActKeyDetectToggle",
+     SwitchPlace::OptionsMenu, "Keyboard Detection", nullptr, 0, nullptr, nullptr, nullptr,
+     nullptr, nullptr},
+};
+} // namespace
+
+std::span<const SwitchRow> SwitchRows()
+{
+    return Rows;
+}
+
+const SwitchRow& RowOf(Switch s)
+{
+    return *std::find_if(std::begin(Rows), std::end(Rows),
+                         [s](const SwitchRow& row) { return row.which == s; });
+}
 
 bool Switches::toggle(Switch s)
 {
@@ -9,34 +41,28 @@ bool Switches::toggle(Switch s)
     return isOn(s);
 }
 
+bool Switches::anyTriggerOn() const
+{
+    return std::any_of(std::begin(Rows), std::end(Rows), [this](const SwitchRow& row) {
+        return row.which != Switch::ActActivateToggle && isOn(row.which);
+    });
+}
+
 QString Switches::actionName(Switch s)
 {
-    switch (s) {
-    case Switch::ActActivateToggle:
-        return QStringLiteral("ActActivateToggle");
-    case Switch::ActMicDetectToggle:
-        return QStringLiteral("ActMicDetectToggle");
-    case Switch::ActMouDetectToggle:
-        return QStringLiteral("ActMouDetectToggle");
-    case Switch::ActSimToggle:
-        return QStringLiteral("ActSimToggle");
-    case Switch::ActKeyDetectToggle:
-        return QStringLiteral("ActKeyDetectToggle");
-    }
-    return {};
+    return QString::fromLatin1(RowOf(s).actionName);
 }
 
 QString Switches::valueName(Switch s)
 {
-    return s == Switch::ActActivateToggle ? QStringLiteral("Alarm Active") : actionName(s);
+    return QString::fromLatin1(RowOf(s).valueName);
 }
 
 void Switches::readFrom(SettingsStore& store)
 {
-    for (Switch s : {Switch::ActActivateToggle, Switch::ActMicDetectToggle,
-                     Switch::ActMouDetectToggle, Switch::ActSimToggle, Switch::ActKeyDetectToggle}) {
-        if (!store.ReadSetting(gRegistry::StateKey, valueName(s)).isEmpty())
-            setTag(s, 1);
+    for (const SwitchRow& row : Rows) {
+        if (!store.ReadSetting(gRegistry::StateKey, valueName(row.which)).isEmpty())
+            setTag(row.which, 1);
     }
 }
 
@@ -46,28 +72,4 @@ void Switches::writeTo(SettingsStore& store, Switch s) const
         store.WriteSetting(gRegistry::StateKey, valueName(s), QStringLiteral("T"));
     else
         store.DeleteSetting(gRegistry::StateKey, valueName(s));
-}
-
-void SwitchView::drawSwitch(Switch s)
-{
-    switch (s) {
-    case Switch::ActMicDetectToggle:
-        return DrawMicDetectBtnState();
-    case Switch::ActMouDetectToggle:
-        return DrawMouDetectBtnState();
-    case Switch::ActSimToggle:
-        return DrawSimBtnState();
-    case Switch::ActActivateToggle:
-        return DrawActivateBtnState();
-    case Switch::ActKeyDetectToggle:
-        return DrawKeyDetectBtnState();
-    }
-}
-
-bool TurnOverSwitch(Switches& switches, Switch s, SwitchView& view)
-{
-    const bool on = switches.toggle(s);
-    view.drawSwitch(s);
-    view.KeyState();
-    return on;
 }

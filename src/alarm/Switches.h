@@ -2,12 +2,40 @@
 
 #include <QString>
 #include <array>
+#include <span>
 
 class SettingsStore;
 
 /// The switches of the main window, held as the Tag of their actions: 1 = on, 0 = off. The
-/// keyboard's is an item of the "Options" menu; the others have their buttons in the header.
+/// armed switch and every trigger's switch are one of these.
 enum class Switch { ActActivateToggle, ActMicDetectToggle, ActMouDetectToggle, ActSimToggle, ActKeyDetectToggle };
+constexpr std::size_t SwitchCount = 5;
+
+/// Where a switch's control sits: a picture button in the header, or a checkable item of the
+/// "Options" menu.
+enum class SwitchPlace { Header, OptionsMenu };
+
+/// Everything about a switch that is the same for every switch: its names, where its control
+/// sits, the words of its hint and its pictures. The window builds the controls from these.
+struct SwitchRow
+{
+    Switch which;
+    const char* actionName;
+    const char* valueName; // under StateKey
+    SwitchPlace place;
+    const char* caption;    // the menu item's, or the button's while no picture is drawn
+    const char* buttonName; // Header only
+    int offset;             // Header only: from the left of the buttons' area
+    const char* offWord;    // the hint: the word for the state it turns to, then the ending
+    const char* onWord;
+    const char* ending;
+    const char* offPicture;
+    const char* onPicture;
+};
+
+/// Every switch, in the order the window creates and draws them.
+std::span<const SwitchRow> SwitchRows();
+const SwitchRow& RowOf(Switch s);
 
 class Switches
 {
@@ -17,6 +45,8 @@ public:
     void setTag(Switch s, int tag) { m_tags[index(s)] = tag; }
     /// Turns the switch over and returns its new state.
     bool toggle(Switch s);
+    /// True while a switch other than the armed one is on.
+    bool anyTriggerOn() const;
 
     /// The action's object name.
     static QString actionName(Switch s);
@@ -30,5 +60,5 @@ public:
 
 private:
     static std::size_t index(Switch s) { return static_cast<std::size_t>(s); }
-    std::array<int, 5> m_tags{};
+    std::array<int, SwitchCount> m_tags{};
 };

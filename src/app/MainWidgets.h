@@ -1,7 +1,8 @@
 #pragma once
 
-#include "shell/WebLinks.h"
+#include "alarm/Switches.h"
 #include "core/Lamps.h"
+#include "shell/WebLinks.h"
 #include "settings/Tunables.h"
 
 #include <map>
@@ -24,18 +25,12 @@ class TunableSpinBox;
 /// other part of the window reaches its controls here.
 struct MainWidgets
 {
-    // Header: the picture and the switch buttons with their actions.
+    // Header: the picture, the switches' buttons and the report button.
     QLabel* Image1 = nullptr;
-    QAction* ActMicDetectToggle = nullptr;
-    QAction* ActMouDetectToggle = nullptr;
-    QAction* ActSimToggle = nullptr;
-    QAction* ActKeyDetectToggle = nullptr; // an item of the "Options" menu
-    QAction* ActActivateToggle = nullptr;
+    /// Every switch's action, each under its action name: a header button's or an "Options" item.
+    std::map<Switch, QAction*> switchActions;
+    std::map<Switch, QToolButton*> switchButtons; // the header's, each under its button name
     QAction* ActViewReport = nullptr;
-    QToolButton* btnMicDetect = nullptr;
-    QToolButton* btnMouDetect = nullptr;
-    QToolButton* btnSimulation = nullptr;
-    QToolButton* btnActivate = nullptr;
     QToolButton* btnReport = nullptr;
 
     // System volume panel.

@@ -114,7 +114,8 @@ int RunOstrel(int argc, char** argv)
                                  [] { return std::make_unique<NetworkAlertTransport>(); }},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
-    if (!window.create(logic))
+    window.bind(logic.actions());
+    if (!logic.FormCreate())
         return 0;
     // The first-run greeting comes after the window's creation and before it shows.
     TfrmThanx::ShowThanx(store, gRegistry::StateKey, QStringLiteral("MsgThanx"), Product::Name);

@@ -1,22 +1,11 @@
 // The main window: its creation, its events, and the wiring of its controls to the logic.
 #include "fmMain.h"
 
-#include "shell/MainLogic.h"
-#include "alarm/AlarmController.h"
-#include "alarm/AlarmSimulation.h"
-#include "audio/AlarmPlayback.h"
-#include "detect/RecordingControl.h"
-#include "audio/RecordingInput.h"
 #include "core/Product.h"
-#include "detect/KeyboardDetector.h"
-#include "detect/MouseDetector.h"
-#include "report/ReportLog.h"
 #include "report/fmReport.h"
-#include "settings/TunableSettings.h"
 #include "settings/TunableSpinBox.h"
+#include "shell/MainActions.h"
 #include "sounds/SoundCheckList.h"
-#include "sounds/SoundLibrary.h"
-#include "sounds/SoundSelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,83 +33,71 @@ TfrmMain::~TfrmMain()
     qApp->removeEventFilter(this);
 }
 
-bool TfrmMain::create(MainLogic& logic)
+void TfrmMain::bind(MainActions& actions)
 {
-    m_logic = &logic;
+    m_actions = &actions;
     connectSwitches();
     connectTunables();
     connectSoundList();
     connectSpeakerTest();
     connectLinks();
     connectProtection();
-    connect(m_ui.btnSysVolumeControl, &QPushButton::clicked, &logic,
-            [&logic] { logic.openSoundSettings(SoundDevices::Playback); });
-    connect(m_ui.btnSysRecordingControl, &QPushButton::clicked, &logic,
-            [&logic] { logic.openSoundSettings(SoundDevices::Recording); });
-    connect(m_ui.cmbRecSource, &QComboBox::activated, &logic,
-            [&logic](int index) { logic.recordingInput().select(index); });
-    return logic.FormCreate();
+    connect(m_ui.btnSysVolumeControl, &QPushButton::clicked, &actions,
+            [&actions] { actions.openSoundSettings(SoundDevices::Playback); });
+    connect(m_ui.btnSysRecordingControl, &QPushButton::clicked, &actions,
+            [&actions] { actions.openSoundSettings(SoundDevices::Recording); });
+    connect(m_ui.cmbRecSource, &QComboBox::activated, &actions,
+            [&actions](int index) { actions.selectRecordingInput(index); });
 }
 
 void TfrmMain::connectSwitches()
 {
-    MainLogic& logic = *m_logic;
-    const auto onTrigger = [&logic](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, &logic, handler);
-    };
-    onTrigger(m_ui.ActMicDetectToggle,
-              [&logic] { logic.recordingControl().ActMicDetectToggleExecute(); });
-    onTrigger(m_ui.ActMouDetectToggle, [&logic] { logic.mouse().ActMouDetectToggleExecute(); });
-    onTrigger(m_ui.ActSimToggle, [&logic] { logic.simulation().ActSimToggleExecute(); });
-    onTrigger(m_ui.ActKeyDetectToggle, [&logic] { logic.keyboard().ActKeyDetectToggleExecute(); });
-    onTrigger(m_ui.ActActivateToggle, [&logic] { logic.controller().ActActivateToggleExecute(); });
-    onTrigger(m_ui.ActViewReport, [this, &logic] {
-        TfrmReport::ShowReport(logic.messages(), logic.report().filePath(), this);
+    MainActions& actions = *m_actions;
+    for (const auto& [s, action] : m_ui.switchActions)
+        connect(action, &QAction::triggered, &actions, [&actions, s = s] { actions.toggle(s); });
+    connect(m_ui.ActViewReport, &QAction::triggered, &actions, [this, &actions] {
+        TfrmReport::ShowReport(actions.messages(), actions.reportFile(), this);
     });
-    connect(this, &TfrmMain::keyReleased, &logic,
-            [&logic](int key) { logic.controller().FormKeyUp(key); });
+    connect(this, &TfrmMain::keyReleased, &actions, [&actions](int key) { actions.keyReleased(key); });
 }
 
 void TfrmMain::connectTunables()
 {
-    MainLogic& logic = *m_logic;
+    MainActions& actions = *m_actions;
     // trkTrackChange: store the position and show it as the slider's hint.
     for (const auto& [id, slider] : m_ui.sliders) {
-        connect(slider, &QSlider::valueChanged, &logic,
-                [&logic, id = id, slider = slider](int position) {
-                    logic.tunables().valueChanged(id, position);
-                    if (id == Tunable::trkMicSensivity)
-                        logic.recordingInput().trkMicSensivityChange(position);
+        connect(slider, &QSlider::valueChanged, &actions,
+                [&actions, id = id, slider = slider](int position) {
+                    actions.tunableChanged(id, position);
                     slider->setToolTip(QString::number(position));
                 });
     }
     // spnSpinChange: store the value; the hint stays as it is.
     for (const auto& [id, spin] : m_ui.spinBoxes)
-        connect(spin, &TunableSpinBox::valueChanged, &logic,
-                [&logic, id = id](int value) { logic.tunables().valueChanged(id, value); });
-    connect(m_ui.mnuResetSettingToDefault, &QAction::triggered, &logic,
-            [&logic] { logic.tunables().ResetToDefaults(); });
+        connect(spin, &TunableSpinBox::valueChanged, &actions,
+                [&actions, id = id](int value) { actions.tunableChanged(id, value); });
+    connect(m_ui.mnuResetSettingToDefault, &QAction::triggered, &actions,
+            [&actions] { actions.resetSettings(); });
 }
 
 void TfrmMain::connectSoundList()
 {
-    MainLogic& logic = *m_logic;
+    MainActions& actions = *m_actions;
     SoundCheckList* list = m_ui.chklbSounds;
-    list->bind(logic.soundList());
-    connect(m_ui.ActAddSound, &QAction::triggered, &logic,
-            [&logic] { logic.soundLibrary().ActAddSoundExecute(); });
-    connect(m_ui.ActRemoveSound, &QAction::triggered, &logic,
-            [&logic] { logic.soundLibrary().ActRemoveSoundExecute(); });
+    list->bind(actions.sounds());
+    connect(m_ui.ActAddSound, &QAction::triggered, &actions, [&actions] { actions.addSound(); });
+    connect(m_ui.ActRemoveSound, &QAction::triggered, &actions,
+            [&actions] { actions.removeSound(); });
     for (const auto& [action, mode] :
          {std::pair{m_ui.ActChkLbAlarmSndChecktAll, CheckMode::CheckAll},
           std::pair{m_ui.ActChkLbAlarmSndCheckInverse, CheckMode::CheckInverse},
           std::pair{m_ui.ActChkLbAlarmSndUnCheckAll, CheckMode::UncheckAll}})
-        connect(action, &QAction::triggered, &logic,
-                [&logic, mode = mode] { logic.soundSelection().CheckingCheckList(mode); });
+        connect(action, &QAction::triggered, &actions,
+                [&actions, mode = mode] { actions.checkSounds(mode); });
 
-    const auto recreate = [&logic] { logic.soundSelection().RecreateSoundList(); };
-    connect(list, &SoundCheckList::userChanged, &logic, recreate);
-    connect(list, &SoundCheckList::characterTyped, &logic, recreate);
+    const auto recreate = [&actions] { actions.soundsChecked(); };
+    connect(list, &SoundCheckList::userChanged, &actions, recreate);
+    connect(list, &SoundCheckList::characterTyped, &actions, recreate);
     connect(list, &SoundCheckList::keyUp, this, [this](int key) {
         QAction* keyAction = key == Qt::Key_Delete   ? m_ui.ActRemoveSound
                              : key == Qt::Key_Insert ? m_ui.ActAddSound
@@ -130,23 +107,21 @@ void TfrmMain::connectSoundList()
     });
     // Imports ask questions: they run once the drop itself has finished.
     connect(
-        list, &SoundCheckList::filesDropped, &logic,
-        [&logic](const QStringList& paths) {
-            logic.soundLibrary().DropFileTargetSoundsDrop(paths);
-        },
+        list, &SoundCheckList::filesDropped, &actions,
+        [&actions](const QStringList& paths) { actions.dropSounds(paths); },
         Qt::QueuedConnection);
 }
 
 void TfrmMain::connectSpeakerTest()
 {
-    MainLogic& logic = *m_logic;
+    MainActions& actions = *m_actions;
     for (const auto& [button, pan] :
          {std::pair{m_ui.btnFrontLeft, PanLeft}, std::pair{m_ui.btnFrontCenter, PanCentre},
           std::pair{m_ui.btnFrontRight, PanRight}})
-        connect(button, &QPushButton::clicked, &logic,
-                [&logic, pan = pan] { logic.soundLibrary().testPlay(pan); });
-    connect(m_ui.btnTestStop, &QPushButton::clicked, &logic,
-            [&logic] { logic.playback().StopSounds(); });
+        connect(button, &QPushButton::clicked, &actions,
+                [&actions, pan = pan] { actions.testPlay(pan); });
+    connect(m_ui.btnTestStop, &QPushButton::clicked, &actions,
+            [&actions] { actions.stopTestPlay(); });
 }
 
 void TfrmMain::restoreApp()
@@ -160,9 +135,9 @@ void TfrmMain::restoreApp()
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The header picture is a link to the product page.
-    if (watched == m_ui.Image1 && event->type() == QEvent::MouseButtonRelease && m_logic &&
+    if (watched == m_ui.Image1 && event->type() == QEvent::MouseButtonRelease && m_actions &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        m_logic->openLink(WebLink::ProductPage);
+        m_actions->openLink(WebLink::ProductPage);
     // A key event travels from the focused control up its parents: take it at its first stop.
     QWidget* firstStop = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (event->type() == QEvent::KeyRelease && watched == firstStop && firstStop->window() == this) {
@@ -175,20 +150,20 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMain::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_logic)
-        m_logic->FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_actions)
+        m_actions->windowActivated();
     QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // Armed with a PIN, the window closes only after the PIN; otherwise closing is never refused.
-    if (m_logic && m_logic->closeNeedsPin()) {
+    if (m_actions && m_actions->closeNeedsPin()) {
         event->ignore();
-        m_logic->askPinToClose([this] { close(); });
+        m_actions->askPinToClose([this] { close(); });
         return;
     }
-    if (m_logic)
-        m_logic->FormClose();
+    if (m_actions)
+        m_actions->windowClosed();
     event->accept();
 }

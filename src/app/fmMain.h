@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class MainLogic;
+class MainActions;
 class TfrmPinPrompt;
 
 /// The main window: its widgets, shown as its logic says, and the user's actions handed to the
@@ -18,9 +18,8 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    /// Wires the widgets to the logic, then runs the logic's part of the creation. False when
-    /// the audio devices could not start: the window must not be shown.
-    bool create(MainLogic& logic);
+    /// Wires the widgets to the logic's actions, before the logic's part of the creation.
+    void bind(MainActions& actions);
 
     /// A second start of the program asks the running one to come back into view.
     void restoreApp();
@@ -33,7 +32,7 @@ public:
     std::uint32_t lampColour(Lamp lamp) const override;
     void setLampColour(Lamp lamp, std::uint32_t bgr) override;
     void drawSwitch(Switch s, int tag) override;
-    void showKeyboardDetection(bool on) override;
+    void checkMenuSwitch(Switch s, bool on) override;
     void applyControlStates(const ControlStates& states) override;
     void setUpSystemVolumePanel(WinVersionClass versionClass) override;
     void openPinPrompt() override;
@@ -70,6 +69,6 @@ private:
     void connectProtection();
 
     MainWidgets m_ui;
-    QPointer<MainLogic> m_logic; // gone first when the program ends
+    QPointer<MainActions> m_actions; // gone first when the program ends
     QPointer<TfrmPinPrompt> m_pinPrompt;
 };

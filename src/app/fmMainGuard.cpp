@@ -1,23 +1,23 @@
 // The main window's protection: the options dialog and the PIN prompt the PIN gate drives.
 #include "fmMain.h"
 
-#include "shell/MainLogic.h"
-#include "alarm/AlarmController.h"
+#include "alarm/PinGate.h"
+#include "shell/MainActions.h"
 #include "app/protection/fmPinPrompt.h"
 #include "app/protection/fmProtection.h"
 
 void TfrmMain::connectProtection()
 {
-    MainLogic& logic = *m_logic;
-    connect(m_ui.mnuProtection, &QAction::triggered, this,
-            [this, &logic] { TfrmProtection::ShowProtection(logic, this); });
+    MainActions& actions = *m_actions;
+    connect(m_ui.mnuProtection, &QAction::triggered, &actions,
+            [this, &actions] { TfrmProtection::ShowProtection(actions.protection(), this); });
 }
 
 void TfrmMain::openPinPrompt()
 {
     if (!m_pinPrompt) {
         m_pinPrompt = new TfrmPinPrompt(this);
-        PinGate& gate = m_logic->controller().pinGate();
+        PinGate& gate = m_actions->pinGate();
         connect(m_pinPrompt, &TfrmPinPrompt::pinEntered, &gate, &PinGate::submit);
         connect(m_pinPrompt, &TfrmPinPrompt::cancelled, &gate, &PinGate::cancel);
     }

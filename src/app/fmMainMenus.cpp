@@ -1,7 +1,7 @@
 // The main menu: "Options", "Help" and "More".
 #include "fmMain.h"
 
-#include "shell/MainLogic.h"
+#include "shell/MainActions.h"
 #include "fmAbout.h"
 
 #include <QMenuBar>
@@ -27,8 +27,13 @@ void TfrmMain::buildMenus()
     options->setObjectName(QStringLiteral("mnuOptions"));
     m_ui.mnuResetSettingToDefault = item(options, "mnuResetSettingToDefault",
                                          QStringLiteral("Reset Settings to Default"), true);
-    m_ui.ActKeyDetectToggle = item(options, "ActKeyDetectToggle", QStringLiteral("Keyboard Detection"));
-    m_ui.ActKeyDetectToggle->setCheckable(true);
+    for (const SwitchRow& row : SwitchRows()) {
+        if (row.place != SwitchPlace::OptionsMenu)
+            continue;
+        QAction* action = item(options, row.actionName, QString::fromLatin1(row.caption));
+        action->setCheckable(true);
+        m_ui.switchActions[row.which] = action;
+    }
     m_ui.mnuProtection = item(options, "mnuProtection", QStringLiteral("Protection..."));
     options->addSeparator();
     m_ui.Exit2 = item(options, "Exit2", QStringLiteral("Exit"));
@@ -61,8 +66,10 @@ void TfrmMain::buildMenus()
 
 void TfrmMain::connectLinks()
 {
-    MainLogic& logic = *m_logic;
+    MainActions& actions = *m_actions;
     for (const auto& [action, link] : m_ui.links)
-        connect(action, &QAction::triggered, &logic, [&logic, link = link] { logic.openLink(link); });
-    connect(m_ui.About2, &QAction::triggered, this, [this, &logic] { TfrmAbout::ShowAbout(logic.urls(), this); });
+        connect(action, &QAction::triggered, &actions,
+                [&actions, link = link] { actions.openLink(link); });
+    connect(m_ui.About2, &QAction::triggered, &actions,
+            [this, &actions] { TfrmAbout::ShowAbout(actions.urls(), this); });
 }

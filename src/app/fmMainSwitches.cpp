@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QToolButton>
-#include <algorithm>
 
 // The pictures live in this static library: its resources are registered by hand.
 static void registerSwitchPictures()
@@ -14,41 +13,6 @@ static void registerSwitchPictures()
 
 namespace {
 constexpr int ButtonAreaWidth = 277;
-
-struct SwitchLook
-{
-    Switch which;
-    QAction* MainWidgets::*action;
-    QToolButton* MainWidgets::*button;
-    const char* buttonName;
-    const char* caption; // while no picture is drawn
-    int offset;          // from the left of the buttons' area
-    const char* offWord;
-    const char* onWord;
-    const char* ending;
-    ImageList images; // the off picture, then the on picture
-};
-
-const SwitchLook& lookOf(Switch s)
-{
-    using W = MainWidgets;
-    static const SwitchLook looks[] = {
-        {Switch::ActMicDetectToggle, &W::ActMicDetectToggle, &W::btnMicDetect, "btnMicDetect",
-         "Mic", 0, "Use", "Disable", " Microphone Detection",
-         ImageList({":/switches/micdetect_off.svg", ":/switches/micdetect_on.svg"})},
-        {Switch::ActMouDetectToggle, &W::ActMouDetectToggle, &W::btnMouDetect, "btnMouDetect",
-         "Mouse", 44, "Use", "Disable", " Mouse Detection",
-         ImageList({":/switches/moudetect_off.svg", ":/switches/moudetect_on.svg"})},
-        {Switch::ActSimToggle, &W::ActSimToggle, &W::btnSimulation, "btnSimulation", "Sim", 88,
-         "Use", "Disable", " Alarm Simulation",
-         ImageList({":/switches/simulation_off.svg", ":/switches/simulation_on.svg"})},
-        {Switch::ActActivateToggle, &W::ActActivateToggle, &W::btnActivate, "btnActivate", "Arm",
-         190, "Activate", "Stop", " Alarm",
-         ImageList({":/switches/activate_off.svg", ":/switches/activate_on.svg"})},
-    };
-    return *std::find_if(std::begin(looks), std::end(looks),
-                         [s](const SwitchLook& look) { return look.which == s; });
-}
 
 /// A flat 42 x 42 button of the header that shows its action.
 QToolButton* headerButton(QWidget* header, const QString& actionName, const char* buttonName,
@@ -69,13 +33,13 @@ QToolButton* headerButton(QWidget* header, const QString& actionName, const char
 void TfrmMain::buildSwitchButtons(QWidget* header)
 {
     registerSwitchPictures();
-    for (Switch s : {Switch::ActMicDetectToggle, Switch::ActMouDetectToggle, Switch::ActSimToggle,
-                     Switch::ActActivateToggle}) {
-        const SwitchLook& look = lookOf(s);
-        QToolButton* button = headerButton(header, Switches::actionName(s), look.buttonName,
-                                           look.caption, look.offset);
-        m_ui.*look.button = button;
-        m_ui.*look.action = button->defaultAction();
+    for (const SwitchRow& row : SwitchRows()) {
+        if (row.place != SwitchPlace::Header)
+            continue;
+        QToolButton* button = headerButton(header, QString::fromLatin1(row.actionName),
+                                           row.buttonName, row.caption, row.offset);
+        m_ui.switchButtons[row.which] = button;
+        m_ui.switchActions[row.which] = button->defaultAction();
     }
     m_ui.btnReport =
         headerButton(header, QStringLiteral("ActViewReport"), "btnReport", "Report", 234);
@@ -86,9 +50,8 @@ void TfrmMain::buildSwitchButtons(QWidget* header)
 
 void TfrmMain::drawSwitch(Switch s, int tag)
 {
-    const SwitchLook& look = lookOf(s);
-    (m_ui.*look.action)
-        ->setToolTip(QString::fromLatin1(tag == 1 ? look.onWord : look.offWord) +
-                     QString::fromLatin1(look.ending));
-    DrawButton(look.images, m_ui.*look.button, tag);
+    const SwitchRow& row = RowOf(s);
+    m_ui.switchActions.at(s)->setToolTip(QString::fromLatin1(tag == 1 ? row.onWord : row.offWord) +
+                                         QString::fromLatin1(row.ending));
+    DrawButton(ImageList({row.offPicture, row.onPicture}), m_ui.switchButtons.at(s), tag);
 }

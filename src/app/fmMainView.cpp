@@ -54,11 +54,10 @@ void TfrmMain::setLampColour(Lamp lamp, std::uint32_t bgr)
 
 void TfrmMain::applyControlStates(const ControlStates& states)
 {
-    for (QAction* detector : {m_ui.ActMicDetectToggle, m_ui.ActMouDetectToggle, m_ui.ActSimToggle,
-                              m_ui.ActKeyDetectToggle})
-        detector->setEnabled(states.detectorSwitches);
+    for (const auto& [s, action] : m_ui.switchActions)
+        action->setEnabled(s == Switch::ActActivateToggle ? states.activateToggle
+                                                          : states.detectorSwitches);
     m_ui.ActViewReport->setEnabled(states.viewReport);
-    m_ui.ActActivateToggle->setEnabled(states.activateToggle);
     m_ui.chklbSounds->setEnabled(states.soundList);
     for (QAction* check : {m_ui.ActChkLbAlarmSndChecktAll, m_ui.ActChkLbAlarmSndUnCheckAll,
                            m_ui.ActChkLbAlarmSndCheckInverse})
@@ -71,7 +70,7 @@ void TfrmMain::applyControlStates(const ControlStates& states)
     m_ui.mnuProtection->setEnabled(states.protection);
 }
 
-void TfrmMain::showKeyboardDetection(bool on)
+void TfrmMain::checkMenuSwitch(Switch s, bool on)
 {
-    m_ui.ActKeyDetectToggle->setChecked(on);
+    m_ui.switchActions.at(s)->setChecked(on);
 }

@@ -1,11 +1,10 @@
 #include "AudioDeviceWatch.h"
 
-#include "detect/RecordingControl.h"
 #include "report/ReportLog.h"
 
 AudioDeviceWatch::AudioDeviceWatch(AudioBackend& audio, ReportLog& report,
-                                   RecordingControl& recording)
-    : m_audio(audio), m_report(report), m_recording(recording)
+                                   std::function<void()> restored)
+    : m_audio(audio), m_report(report), m_restored(std::move(restored))
 {
     m_audio.setDeviceListener(this);
 }
@@ -29,5 +28,5 @@ void AudioDeviceWatch::audioDeviceRestored()
         return;
     m_lost = false;
     m_report.AddToReport(QStringLiteral("Audio device restored"));
-    m_recording.resume();
+    m_restored();
 }

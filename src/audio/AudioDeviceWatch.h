@@ -2,16 +2,17 @@
 
 #include "AudioBackend.h"
 
-class RecordingControl;
+#include <functional>
+
 class ReportLog;
 
 /// Keeps the report and the recording in step with the audio devices: their loss and their
 /// return are reported, and a recording the microphone switch asks for starts again once they
-/// are back. Registered with the engine for its whole life. Main thread only.
+/// are back (`restored`). Registered with the engine for its whole life. Main thread only.
 class AudioDeviceWatch : public AudioDeviceListener
 {
 public:
-    AudioDeviceWatch(AudioBackend& audio, ReportLog& report, RecordingControl& recording);
+    AudioDeviceWatch(AudioBackend& audio, ReportLog& report, std::function<void()> restored);
     ~AudioDeviceWatch() override;
     AudioDeviceWatch(const AudioDeviceWatch&) = delete;
     AudioDeviceWatch& operator=(const AudioDeviceWatch&) = delete;
@@ -22,6 +23,6 @@ public:
 private:
     AudioBackend& m_audio;
     ReportLog& m_report;
-    RecordingControl& m_recording;
+    std::function<void()> m_restored;
     bool m_lost = false;
 };

@@ -1,7 +1,6 @@
 #include "KeyboardDetector.h"
 
 #include "alarm/AlarmTrigger.h"
-#include "alarm/SwitchView.h"
 
 KeyboardDetector::KeyboardDetector(Collaborators with) : m_with(std::move(with)) {}
 
@@ -9,21 +8,6 @@ KeyboardDetector::~KeyboardDetector()
 {
     // No event may reach a destroyed detector.
     m_with.keys.stopKeys();
-}
-
-void KeyboardDetector::ActKeyDetectToggleExecute()
-{
-    if (TurnOverSwitch(m_with.switches, Switch::ActKeyDetectToggle, m_with.view))
-        start();
-    else
-        stop();
-    m_with.switches.writeTo(m_with.store, Switch::ActKeyDetectToggle);
-}
-
-void KeyboardDetector::resume()
-{
-    if (m_with.switches.isOn(Switch::ActKeyDetectToggle))
-        start();
 }
 
 void KeyboardDetector::start()

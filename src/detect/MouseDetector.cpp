@@ -1,7 +1,6 @@
 #include "MouseDetector.h"
 
 #include "alarm/AlarmTrigger.h"
-#include "alarm/SwitchView.h"
 #include "report/ReportLog.h"
 #include "settings/Tunables.h"
 
@@ -18,21 +17,8 @@ MouseDetector::~MouseDetector()
     m_with.pointer.stop();
 }
 
-void MouseDetector::ActMouDetectToggleExecute()
+void MouseDetector::start()
 {
-    if (TurnOverSwitch(m_with.switches, Switch::ActMouDetectToggle, m_with.view)) {
-        takePosition();
-        StartMouseHook();
-    } else {
-        StopMouseHook();
-    }
-    m_with.switches.writeTo(m_with.store, Switch::ActMouDetectToggle);
-}
-
-void MouseDetector::resume()
-{
-    if (!m_with.switches.isOn(Switch::ActMouDetectToggle))
-        return;
     takePosition();
     StartMouseHook();
 }

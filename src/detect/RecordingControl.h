@@ -1,21 +1,20 @@
 #pragma once
 
+#include "Trigger.h"
+
 #include <QObject>
 
 class AlarmPlayback;
 class AudioBackend;
-class LevelSink;
 class MessageBoxes;
 class MicRecording;
+class MicrophoneDetector;
 class RecordingInput;
-class SettingsStore;
-class Switches;
-class SwitchView;
 class Timer;
 
-/// The microphone switch and the recording it runs: levels go to the microphone detector while
-/// the switch is on. Main thread only.
-class RecordingControl : public QObject
+/// The microphone's trigger: the recording its switch runs, whose levels go to the microphone
+/// detector. Main thread only.
+class RecordingControl : public QObject, public Trigger
 {
     Q_OBJECT
 public:
@@ -24,24 +23,24 @@ public:
         AudioBackend& audio;
         MessageBoxes& messages;
         const RecordingInput& input;
-        LevelSink& levels;
+        MicrophoneDetector& detector;
         AlarmPlayback& playback;
         Timer& tempMute; // the controller's temporary mute, which a stop ends
-        Switches& switches;
-        SwitchView& view;
-        SettingsStore& store;
     };
     explicit RecordingControl(const Collaborators& with, QObject* parent = nullptr);
 
-    /// The on/off toggle of btnMicDetect; the switch's value is stored.
-    void ActMicDetectToggleExecute();
-    /// At the main window's first activation: a switched-on microphone records again.
-    void resume();
+    Switch switchOf() const override { return Switch::ActMicDetectToggle; }
+    /// Switching on: stops the recording, then starts it again unless it still runs.
+    void start() override { restartRecording(); }
+    void stop() override { StopRecording(); }
+    void stopTimers() override;
+    /// Stopping the recording stops every alarm sound too.
+    bool stopsLast() const override { return true; }
+
     /// Records from the selected input, when there is one, in place of any running recording.
     void StartRecording();
     /// Stops the recording and every alarm sound, and clears what the detector counted.
     void StopRecording();
-    /// What switching on does: stops the recording, then starts it again unless it still runs.
     void restartRecording();
 
     const MicRecording& recording() const { return *m_recording; }

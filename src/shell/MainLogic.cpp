@@ -1,19 +1,21 @@
 #include "MainLogic.h"
 
 #include "MainView.h"
+#include "Protection.h"
+#include "WindowActions.h"
 #include "alarm/AlarmController.h"
-#include "alert/RemoteAlerts.h"
-#include "alarm/AlarmSimulation.h"
-#include "alarm/SpeakerGuard.h"
 #include "alarm/TaskQueue.h"
+#include "alert/RemoteAlerts.h"
 #include "audio/AlarmPlayback.h"
 #include "audio/AudioDeviceWatch.h"
 #include "audio/AudioDevices.h"
-#include "detect/RecordingControl.h"
+#include "audio/RecordingInput.h"
+#include "detect/AlarmSimulation.h"
 #include "detect/KeyboardDetector.h"
 #include "detect/MicrophoneDetector.h"
-#include "detect/MicrophoneTamper.h"
 #include "detect/MouseDetector.h"
+#include "detect/RecordingControl.h"
+#include "detect/Triggers.h"
 #include "gVars.h"
 #include "report/ReportLog.h"
 #include "settings/TunableSettings.h"
@@ -22,52 +24,50 @@
 
 #include <QSysInfo>
 
-MainLogic::MainLogic(const MainServices& services, MainView& view, QObject* parent)
-    : QObject(parent), m_services(services), m_view(view),
-      m_tunables(std::make_unique<TunableSettings>(services.store, view)),
-      m_audioDevices(std::make_unique<AudioDevices>(services.audio, services.messages)),
-      m_recordingInput(std::make_unique<RecordingInput>(*m_audioDevices, view, view))
+Subsystems::Subsystems() = default;
+Subsystems::~Subsystems() = default;
+
+MainLogic::MainLogic(const MainServices& services, MainView& view)
+    : m_services(services), m_view(view), m_alarmView(view, m_parts)
 {
+    m_parts.controlStates = &m_alarmView;
+    m_parts.tunables = std::make_unique<TunableSettings>(services.store, view);
+    m_parts.audioDevices = std::make_unique<AudioDevices>(services.audio, services.messages);
+    m_parts.recordingInput = std::make_unique<RecordingInput>(*m_parts.audioDevices, view, view);
+    m_actions = std::make_unique<WindowActions>(*this, m_services, m_parts);
 }
 
-MainLogic::~MainLogic() = default;
-
-void MainLogic::openLink(WebLink link) const
+MainLogic::~MainLogic()
 {
-    OpenWebLink(m_services.urls, link);
-}
-
-void MainLogic::openSoundSettings(SoundDevices devices) const
-{
-    OpenSoundSettings(m_services.programs, devices, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    // Whatever the subsystems still report on their way out goes nowhere.
+    if (m_parts.report)
+        m_parts.report->onMessage(nullptr);
 }
 
 bool MainLogic::FormCreate()
 {
-    if (!m_audioDevices->start())
+    if (!m_parts.audioDevices->start())
         return false;
-    m_recordingInput->choose();
+    m_parts.recordingInput->choose();
 
-    m_report =
+    m_parts.report =
         std::make_unique<ReportLog>(m_services.clock, ReportsFolder, m_services.timeSeparator);
-    m_report->loadFile();
-    m_switches.readFrom(m_services.store);
-    m_soundSelection =
-        std::make_unique<SoundSelection>(m_services.store, m_soundList, m_selectedSounds, *this);
-    m_soundSelection->readStored();
-    m_tunables->LoadResetableSettings();
-    m_playback = m_services.makePlayback(m_view);
+    m_parts.report->loadFile();
+    m_parts.switches.readFrom(m_services.store);
+    m_parts.soundSelection = std::make_unique<SoundSelection>(
+        m_services.store, m_parts.soundList, m_parts.selectedSounds, m_alarmView);
+    m_parts.soundSelection->readStored();
+    m_parts.tunables->LoadResetableSettings();
+    m_parts.playback = m_services.makePlayback(m_view);
     createAlarmControl();
-    createDetection();
+    createTriggers();
+    createAlerts();
     createSoundLibrary();
-    m_soundLibrary->FillSounds(QString());
+    m_parts.soundLibrary->FillSounds(QString());
 
-    DrawMicDetectBtnState();
-    DrawMouDetectBtnState();
-    DrawSimBtnState();
-    DrawActivateBtnState();
-    DrawKeyDetectBtnState();
-    m_taskQueue->start();
+    for (const SwitchRow& row : SwitchRows())
+        m_alarmView.drawSwitch(row.which);
+    m_parts.taskQueue->start();
     m_view.setUpSystemVolumePanel(GetWinVersionClass());
     m_created = true;
     return true;
@@ -75,74 +75,71 @@ bool MainLogic::FormCreate()
 
 void MainLogic::createAlarmControl()
 {
-    m_taskQueue = std::make_unique<TaskQueue>(m_services.timers, m_services.random, m_view,
-                                              m_selectedSounds, SoundsFolder, *m_playback);
-    const AlarmContext context{m_switches, m_view, m_services.store, *this, m_services.timers};
-    m_controller = std::make_unique<AlarmController>(context, *m_taskQueue, *m_playback, *m_report,
-                                                     m_services.autostart,
-                                                     protection().pinHash, m_view);
-    // A PIN hashed again under today's limits replaces the stored hash.
-    connect(&m_controller->pinGate(), &PinGate::pinRehashed, this, [this](const QByteArray& hash) {
-        GuardSettings settings = protection();
-        settings.pinHash = hash;
-        settings.write(m_services.store);
-    });
-    m_simulation = std::make_unique<AlarmSimulation>(context, m_services.random, *m_controller);
+    m_parts.taskQueue =
+        std::make_unique<TaskQueue>(m_services.timers, m_services.random, m_view,
+                                    m_parts.selectedSounds, SoundsFolder, *m_parts.playback);
+    const AlarmContext context{m_parts.switches, m_view, m_services.store, m_alarmView,
+                               m_services.timers};
+    m_parts.controller = std::make_unique<AlarmController>(
+        context, *m_parts.taskQueue, *m_parts.playback, *m_parts.report, m_services.autostart,
+        GuardSettings::read(m_services.store).pinHash, m_view);
 }
 
-void MainLogic::createDetection()
+void MainLogic::createTriggers()
 {
-    m_microphone = std::make_unique<MicrophoneDetector>(MicrophoneDetector::Collaborators{
-        *m_controller, m_view, m_services.timers, m_view, m_view});
-    m_recording = std::make_unique<RecordingControl>(RecordingControl::Collaborators{
-        m_services.audio, m_services.messages, *m_recordingInput, *m_microphone, *m_playback,
-        m_controller->TimTempMute(), m_switches, *this, m_services.store});
-    m_mouse = std::make_unique<MouseDetector>(MouseDetector::Collaborators{
-        *m_controller, m_view, m_services.timers, m_view, m_services.pointer, *m_report,
-        m_switches, *this, m_services.store});
-    m_keyboard = std::make_unique<KeyboardDetector>(KeyboardDetector::Collaborators{
-        *m_controller, m_services.keys, m_switches, *this, m_services.store,
-        [this] { return m_view.pinPromptHasFocus(); }});
-    const GuardSettings guard = protection();
-    applySpeakerProtection(guard);
-    m_alerts = std::make_unique<RemoteAlerts>(RemoteAlerts::Collaborators{
-        m_services.timers, m_services.clock, *m_report, m_services.makeAlertTransport,
+    AlarmController& alarm = *m_parts.controller;
+    m_parts.microphone = std::make_unique<MicrophoneDetector>(MicrophoneDetector::Collaborators{
+        alarm, m_view, m_services.timers, m_view, m_view});
+    m_parts.triggers =
+        std::make_unique<Triggers>(m_parts.switches, m_alarmView, m_services.store);
+    Triggers& triggers = *m_parts.triggers;
+    // In this order they resume at the first activation and stop at close.
+    m_parts.recording = &triggers.add(std::make_unique<RecordingControl>(
+        RecordingControl::Collaborators{m_services.audio, m_services.messages,
+                                        *m_parts.recordingInput, *m_parts.microphone,
+                                        *m_parts.playback, alarm.TimTempMute()}));
+    m_parts.mouse = &triggers.add(std::make_unique<MouseDetector>(MouseDetector::Collaborators{
+        alarm, m_view, m_services.timers, m_view, m_services.pointer, *m_parts.report}));
+    m_parts.keyboard =
+        &triggers.add(std::make_unique<KeyboardDetector>(KeyboardDetector::Collaborators{
+            alarm, m_services.keys, [this] { return m_view.pinPromptHasFocus(); }}));
+    m_parts.simulation =
+        &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
+            alarm, m_services.random, m_view, m_services.timers, m_view}));
+    m_parts.deviceWatch = std::make_unique<AudioDeviceWatch>(
+        m_services.audio, *m_parts.report,
+        [&triggers] { triggers.resume(Switch::ActMicDetectToggle); });
+}
+
+void MainLogic::createAlerts()
+{
+    m_parts.alerts = std::make_unique<RemoteAlerts>(RemoteAlerts::Collaborators{
+        m_services.timers, m_services.clock, *m_parts.report, m_services.makeAlertTransport,
         DataFolder + AlertOutboxFileName, QSysInfo::machineHostName()});
-    m_alerts->apply(guard.alerts);
-    m_report->onMessage([this](const QString& message) {
-        if (m_alerts)
-            m_alerts->reportMessage(message);
-    });
-    connect(m_controller.get(), &AlarmController::alarmAccepted, this,
-            [this](const QString& message) { m_alerts->alarmAccepted(message); });
-    m_deviceWatch =
-        std::make_unique<AudioDeviceWatch>(m_services.audio, *m_report, *m_recording);
-}
-
-void MainLogic::applySpeakerProtection(const GuardSettings& settings)
-{
-    m_tamper.reset();
-    m_speakerGuard.reset();
-    if (!settings.keepSpeakersOn)
-        return;
-    VolumeControl* volume = m_services.audio.volumeControl();
-    m_speakerGuard = std::make_unique<SpeakerGuard>(
-        SpeakerGuard::Collaborators{m_services.timers, volume, *m_report, *m_taskQueue, *m_playback},
-        settings.speakerVolume);
-    if (volume)
-        m_tamper = std::make_unique<MicrophoneTamper>(*m_controller, m_switches, *volume);
-}
-
-void MainLogic::sendTestAlert(const AlertSettings& settings, std::function<void(const QString&)> told)
-{
-    m_alerts->sendTest(settings, std::move(told));
+    RemoteAlerts& alerts = *m_parts.alerts;
+    m_parts.report->onMessage([&alerts](const QString& message) { alerts.reportMessage(message); });
+    QObject::connect(m_parts.controller.get(), &AlarmController::alarmAccepted,
+                     m_parts.controller.get(),
+                     [&alerts](const QString& message) { alerts.alarmAccepted(message); });
+    m_protection = std::make_unique<Protection>(m_services.store, m_services.timers,
+                                                m_services.audio, m_parts);
 }
 
 void MainLogic::createSoundLibrary()
 {
-    m_soundLibrary = std::make_unique<SoundLibrary>(SoundLibrary::Collaborators{
-        m_soundList, *m_soundSelection, m_services.messages, *m_playback, *m_audioDevices,
-        m_services.soundFiles, *this, DataFolder, SoundsFolder});
+    m_parts.soundLibrary = std::make_unique<SoundLibrary>(SoundLibrary::Collaborators{
+        m_parts.soundList, *m_parts.soundSelection, m_services.messages, *m_parts.playback,
+        *m_parts.audioDevices, m_services.soundFiles, m_alarmView, DataFolder, SoundsFolder});
+}
+
+MainActions& MainLogic::actions()
+{
+    return *m_actions;
+}
+
+ProtectionControl& MainLogic::protection()
+{
+    return *m_protection;
 }
 
 void MainLogic::FormActivate()
@@ -151,11 +148,8 @@ void MainLogic::FormActivate()
     if (!m_created || m_firstActivationDone)
         return;
     m_firstActivationDone = true;
-    m_recording->resume();
-    m_mouse->resume();
-    m_keyboard->resume();
-    m_simulation->resume();
-    m_controller->ResumeArmedPeriod();
+    m_parts.triggers->resume();
+    m_parts.controller->ResumeArmedPeriod();
 }
 
 void MainLogic::FormClose()
@@ -163,121 +157,22 @@ void MainLogic::FormClose()
     if (!m_created)
         return;
     // Nothing is written here: a program closed while armed re-arms at its next start.
-    m_taskQueue->stopTimers();
-    m_controller->stopAcceptanceTimers();
-    m_mouse->StopMouseHook();
-    m_keyboard->stop();
-    m_simulation->stopTimers();
-    m_controller->stopDelayTimers();
-    m_microphone->stopTimers();
-    m_mouse->stopTimers();
-    m_tamper.reset();
-    m_report->onMessage(nullptr);
-    m_alerts->stop();
-    if (m_speakerGuard)
-        m_speakerGuard->release();
-    // The detectors are stopped before anything they use goes away.
-    m_recording->StopRecording();
-    m_deviceWatch.reset();
-    // The audio devices go last, when nothing can use them any more.
-    m_audioDevices->release();
-}
-
-bool MainLogic::closeNeedsPin() const
-{
-    return m_created && !m_closeGranted && m_controller->armed() &&
-           m_controller->pinGate().guarding();
-}
-
-void MainLogic::askPinToClose(std::function<void()> close)
-{
-    m_controller->pinGate().pass([this, close = std::move(close)] {
-        m_closeGranted = true;
-        close();
+    m_parts.taskQueue->stopTimers();
+    m_parts.controller->stopAcceptanceTimers();
+    // The detectors are stopped before anything they use goes away; the recording, which
+    // stops every sound, last of all.
+    m_parts.triggers->stop([this] {
+        m_parts.controller->stopDelayTimers();
+        m_parts.report->onMessage(nullptr);
+        m_parts.alerts->stop();
+        m_protection->release();
     });
+    m_parts.deviceWatch.reset();
+    // The audio devices go last, when nothing can use them any more.
+    m_parts.audioDevices->release();
 }
 
 void MainLogic::terminationRequested()
 {
-    if (closeNeedsPin())
-        m_report->AddToReport(QStringLiteral("Alarm - Terminated while armed"));
-    m_closeGranted = true;
-}
-
-GuardSettings MainLogic::protection() const
-{
-    return GuardSettings::read(m_services.store);
-}
-
-ProtectionVerdict MainLogic::changeProtection(const ProtectionChange& change)
-{
-    GuardSettings settings = protection();
-    const ProtectionVerdict verdict = ApplyProtectionChange(settings, change);
-    if (verdict == ProtectionVerdict::Saved) {
-        settings.write(m_services.store);
-        m_controller->pinGate().setPinHash(settings.pinHash);
-        applySpeakerProtection(settings);
-        m_alerts->apply(settings.alerts);
-    }
-    return verdict;
-}
-
-void MainLogic::KeyState()
-{
-    m_view.applyControlStates(DeriveControlStates({
-        .armed = m_switches.isOn(Switch::ActActivateToggle),
-        .anyDetectorOn = m_switches.isOn(Switch::ActMicDetectToggle) ||
-                         m_switches.isOn(Switch::ActMouDetectToggle) ||
-                         m_switches.isOn(Switch::ActSimToggle) ||
-                         m_switches.isOn(Switch::ActKeyDetectToggle),
-        .selectedSounds = int(m_selectedSounds.size()),
-        .listed = m_soundList.count() > 0,
-        .itemSelected = m_soundList.currentRow() >= 0,
-    }));
-}
-
-void MainLogic::drawSwitchFromTag(Switch s)
-{
-    m_view.drawSwitch(s, m_switches.Tag(s));
-}
-
-void MainLogic::DrawMicDetectBtnState()
-{
-    drawSwitchFromTag(Switch::ActMicDetectToggle);
-}
-
-void MainLogic::DrawMouDetectBtnState()
-{
-    drawSwitchFromTag(Switch::ActMouDetectToggle);
-}
-
-void MainLogic::DrawSimBtnState()
-{
-    drawSwitchFromTag(Switch::ActSimToggle);
-}
-
-void MainLogic::DrawActivateBtnState()
-{
-    drawSwitchFromTag(Switch::ActActivateToggle);
-}
-
-void MainLogic::DrawKeyDetectBtnState()
-{
-    // A menu item, not a header button: the window's switch drawings stay the four buttons.
-    m_view.showKeyboardDetection(m_switches.isOn(Switch::ActKeyDetectToggle));
-}
-
-std::uint32_t MainLogic::lampColour(Lamp lamp) const
-{
-    return m_view.lampColour(lamp);
-}
-
-void MainLogic::setLampColour(Lamp lamp, std::uint32_t bgr)
-{
-    m_view.setLampColour(lamp, bgr);
-}
-
-void MainLogic::ResetTriggerCount()
-{
-    m_microphone->ResetTriggerCount();
+    m_actions->terminationRequested();
 }

@@ -17,10 +17,10 @@ class MainView : public TunableControls,
                  public PinPrompt
 {
 public:
-    /// The switch button's hint and picture for the switch's tag.
+    /// The header button's hint and picture for the switch's tag.
     virtual void drawSwitch(Switch s, int tag) = 0;
-    /// The "Keyboard Detection" menu item's check mark.
-    virtual void showKeyboardDetection(bool on) = 0;
+    /// The check mark of a switch that is an item of the "Options" menu.
+    virtual void checkMenuSwitch(Switch s, bool on) = 0;
     virtual void applyControlStates(const ControlStates& states) = 0;
     /// The system-volume panel's text and buttons for the kind of sound settings the system has.
     virtual void setUpSystemVolumePanel(WinVersionClass versionClass) = 0;

@@ -59,7 +59,7 @@ private slots:
     void withoutExtraTriggersComeExactlyEveryPeriod()
     {
         AlarmFixture f;
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         QCOMPARE(f.view.calls, (QStringList{"DrawSimBtnState", "KeyState"}));
         QCOMPARE(f.stored("ActSimToggle"), QStringLiteral("T"));
         QVERIFY(firesAfter(f, 5 * Minute));
@@ -70,7 +70,7 @@ private slots:
     void aChangedSpinBoxCountsFromTheNextDraw()
     {
         AlarmFixture f;
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         f.clock.advance(Minute);
         f.tunables.set(Tunable::spnSimulateEvery, 10);
         QVERIFY(firesAfter(f, 4 * Minute));
@@ -80,14 +80,14 @@ private slots:
     void switchingOffAndOnStartsAFreshPeriod()
     {
         AlarmFixture f;
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         f.clock.advance(4 * Minute);
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         QCOMPARE(f.stored("ActSimToggle"), QString());
         QVERIFY(!f.simulation.TimSimulation().isEnabled());
         f.clock.advance(20 * Minute);
         QVERIFY(!f.view.lamps.count(Lamp::shpLedSimulation));
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         QVERIFY(firesAfter(f, 5 * Minute));
     }
 
@@ -96,7 +96,7 @@ private slots:
         AlarmFixture f;
         f.addSound("siren.wav");
         f.tunables.set(Tunable::spnActivationDelay, 0);
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         QVERIFY(firesAfter(f, 5 * Minute)); // disarmed
         QVERIFY(f.messages().isEmpty());
 
@@ -114,7 +114,7 @@ private slots:
         f.addSound("siren.wav");
         f.tunables.set(Tunable::spnActivationDelay, 0);
         f.tunables.set(Tunable::spnTriggerDelay, 3);
-        f.simulation.ActSimToggleExecute();
+        f.triggers.toggle(Switch::ActSimToggle);
         f.controller.ActActivateToggleExecute();
         f.clock.advance(5 * Minute);
         QCOMPARE(f.messages(), (QStringList{"Simulation - Enabled", "Alarm - Activated", "Alarm simulated"}));
@@ -128,10 +128,10 @@ private slots:
     void resumeStartsOnlyASwitchedOnSimulation()
     {
         AlarmFixture f;
-        f.simulation.resume();
+        f.triggers.resume();
         QVERIFY(!f.simulation.TimSimulation().isEnabled());
         f.switches.setTag(Switch::ActSimToggle, 1);
-        f.simulation.resume();
+        f.triggers.resume();
         QVERIFY(firesAfter(f, 5 * Minute));
         QVERIFY(f.store.ReadSetting(gRegistry::StateKey, "ActSimToggle").isEmpty());
     }

@@ -18,7 +18,7 @@ struct ArmedRig : StartedLogic
 {
     explicit ArmedRig(const QByteArray& pinHash) : StartedLogic({"Alarm Active", "ActSimToggle"}, pinHash) {}
 
-    AlarmController& controller() { return logic.controller(); }
+    AlarmController& controller() { return *logic.parts().controller; }
     PinGate& gate() { return controller().pinGate(); }
     bool armedAndStored() { return controller().armed() && store->ReadSetting(StateKey, "Alarm Active") == "T"; }
 };
@@ -46,7 +46,7 @@ private slots:
 
         r.controller().ActActivateToggleExecute();
         QVERIFY(r.armedAndStored());
-        QVERIFY(!r.logic.closeNeedsPin());
+        QVERIFY(!r.logic.actions().closeNeedsPin());
         r.controller().ActActivateToggleExecute();
         QVERIFY(!r.controller().armed());
         QVERIFY(!r.view.prompt.shown);
@@ -87,27 +87,27 @@ private slots:
     {
         ArmedRig r{pinHash()};
         int closes = 0;
-        QVERIFY(r.logic.closeNeedsPin());
-        r.logic.askPinToClose([&] { ++closes; });
+        QVERIFY(r.logic.actions().closeNeedsPin());
+        r.logic.actions().askPinToClose([&] { ++closes; });
         QVERIFY(r.view.prompt.shown);
         r.gate().submit(QStringLiteral("1357"));
         QCOMPARE(closes, 0);
         r.gate().submit(ThePin);
         QCOMPARE(closes, 1);
-        QVERIFY(!r.logic.closeNeedsPin());
+        QVERIFY(!r.logic.actions().closeNeedsPin());
         // Closed with the PIN, the armed period goes on at the next start, as any close leaves it.
         QVERIFY(r.armedAndStored());
 
         ArmedRig signalled{pinHash()};
         signalled.logic.terminationRequested();
         QCOMPARE(signalled.reportMessages().last(), QStringLiteral("Alarm - Terminated while armed"));
-        QVERIFY(!signalled.logic.closeNeedsPin());
+        QVERIFY(!signalled.logic.actions().closeNeedsPin());
         QVERIFY(signalled.armedAndStored());
 
         ArmedRig disarmed{pinHash()};
         disarmed.controller().FormKeyUp(Qt::Key_Escape);
         disarmed.gate().submit(ThePin);
-        QVERIFY(!disarmed.logic.closeNeedsPin());
+        QVERIFY(!disarmed.logic.actions().closeNeedsPin());
         disarmed.logic.terminationRequested();
         QVERIFY(!disarmed.reportMessages().contains("Alarm - Terminated while armed"));
     }
@@ -168,7 +168,7 @@ private slots:
     {
         ArmedRig r{QByteArray()};
         r.controller().FormKeyUp(Qt::Key_Escape);
-        QCOMPARE(r.logic.changeProtection({.newPin = ThePin, .repeatedPin = ThePin}), ProtectionVerdict::Saved);
+        QCOMPARE(r.logic.protection().change({.newPin = ThePin, .repeatedPin = ThePin}), ProtectionVerdict::Saved);
         const QString stored = r.store->ReadSetting(GuardKey, "PinHash");
         QVERIFY(stored.startsWith("$argon2id$"));
         r.controller().ActActivateToggleExecute();

@@ -46,7 +46,7 @@ private slots:
         r.logic.FormActivate();
         QCOMPARE(r.pointer.starts, 1);
         QVERIFY(r.pointer.subscribed());
-        QCOMPARE(r.logic.report().ReportLines().size(), 2); // mouse enabled, activated
+        QCOMPARE(r.logic.parts().report->ReportLines().size(), 2); // mouse enabled, activated
 
         r.logic.FormClose();
         QVERIFY(!r.pointer.subscribed());
@@ -67,7 +67,7 @@ private slots:
         makeFile(SoundsFolder + "siren.wav");
         QVERIFY(r.logic.FormCreate());
         r.logic.FormActivate();
-        AlarmController& alarm = r.logic.controller();
+        AlarmController& alarm = *r.logic.parts().controller;
         const auto soundAlarm = [&] {
             alarm.ActActivateToggleExecute();
             r.clock.advance(1500); // past any temporary mute
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(server.asked.empty());
         alarm.ActActivateToggleExecute();
 
-        QCOMPARE(r.logic.changeProtection({.keepSpeakersOn = true, .speakerVolume = 80}),
+        QCOMPARE(r.logic.protection().change({.keepSpeakersOn = true, .speakerVolume = 80}),
                  ProtectionVerdict::Saved);
         QVERIFY(server.watchingSpeakers() && server.watchingMicrophone());
         soundAlarm();

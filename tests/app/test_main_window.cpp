@@ -212,12 +212,12 @@ private slots:
         f.store->WriteSetting(SoundSelectionKey, "siren one.wav", "T");
         f.addSoundFile("siren one.wav");
         f.open();
-        QCOMPARE(f.logic->report().ReportLines().size(), 2);
-        QVERIFY(f.logic->switches().isOn(Switch::ActActivateToggle));
-        QVERIFY(f.logic->switches().isOn(Switch::ActSimToggle));
-        QVERIFY(!f.logic->switches().isOn(Switch::ActMouDetectToggle));
-        QVERIFY(!f.logic->switches().isOn(Switch::ActMicDetectToggle));
-        QCOMPARE(f.logic->SelectedSounds(), QStringList{"siren one.wav"});
+        QCOMPARE(f.logic->parts().report->ReportLines().size(), 2);
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActActivateToggle));
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActSimToggle));
+        QVERIFY(!f.logic->parts().switches.isOn(Switch::ActMouDetectToggle));
+        QVERIFY(!f.logic->parts().switches.isOn(Switch::ActMicDetectToggle));
+        QCOMPARE(f.logic->parts().selectedSounds, QStringList{"siren one.wav"});
         QCOMPARE(f.find<QLabel>("lblSystemVolume")->text(),
                  QStringLiteral("If your system allows microphone boosting,\r\nyou can achieve better alarm sensitivity."));
         QVERIFY(f.find<QPushButton>("btnSysRecordingControl")->isHidden());

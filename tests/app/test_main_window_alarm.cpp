@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "alarm/AlarmController.h"
-#include "alarm/AlarmSimulation.h"
+#include "detect/AlarmSimulation.h"
 #include "alarm/TaskQueue.h"
 #include "detect/MicrophoneDetector.h"
 #include "detect/MouseDetector.h"
@@ -25,7 +25,7 @@ namespace {
 QStringList messagesOf(MainWindowFixture& f)
 {
     QStringList result;
-    for (const QString& line : f.logic->report().ReportLines())
+    for (const QString& line : f.logic->parts().report->ReportLines())
         result << line.mid(line.indexOf("] ") + 2);
     return result;
 }
@@ -89,14 +89,14 @@ private slots:
         QVERIFY(f.find<QToolButton>("btnMicDetect")->icon().cacheKey() !=
                 f.find<QToolButton>("btnMouDetect")->icon().cacheKey());
 
-        QVERIFY(!f.logic->controller().TimActivationDelay().isEnabled());
-        QVERIFY(!f.logic->simulation().TimSimulation().isEnabled());
-        QVERIFY(f.logic->report().ReportLines().isEmpty());
+        QVERIFY(!f.logic->parts().controller->TimActivationDelay().isEnabled());
+        QVERIFY(!f.logic->parts().simulation->TimSimulation().isEnabled());
+        QVERIFY(f.logic->parts().report->ReportLines().isEmpty());
 
         // The player runs, asleep with nothing queued: a burst wakes it at once.
         f.clock.advance(60000);
         QCOMPARE(f.playback->polls, 0);
-        f.logic->taskQueue().AddTask();
+        f.logic->parts().taskQueue->AddTask();
         f.clock.advance(1);
         QCOMPARE(f.playback->played, QStringList{SoundsFolder + "siren.wav"});
     }
@@ -113,7 +113,7 @@ private slots:
         f.playback->onStop = [&] { statesAppliedFirst = enabled(f, "ActActivateToggle"); };
 
         QTest::mouseClick(f.find<QToolButton>("btnMicDetect"), Qt::LeftButton);
-        QVERIFY(f.logic->switches().isOn(Switch::ActMicDetectToggle));
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActMicDetectToggle));
         QCOMPARE(hint(w, "ActMicDetectToggle"), QStringLiteral("Disable Microphone Detection"));
         QCOMPARE(f.audio.activeRecordings(), 1);
         QVERIFY(statesAppliedFirst);
@@ -136,7 +136,7 @@ private slots:
 
         w.findChild<QAction*>("ActSimToggle")->trigger();
         QCOMPARE(hint(w, "ActSimToggle"), QStringLiteral("Disable Alarm Simulation"));
-        QVERIFY(f.logic->simulation().TimSimulation().isEnabled());
+        QVERIFY(f.logic->parts().simulation->TimSimulation().isEnabled());
         QCOMPARE(f.store->ReadSetting(StateKey, "ActSimToggle"), QStringLiteral("T"));
     }
 
@@ -176,7 +176,7 @@ private slots:
         auto* list = f.find<QListWidget>("chklbSounds");
         QCOMPARE(list->count(), items);
         list->setCurrentRow(itemSelected ? 1 : -1);
-        f.logic->KeyState();
+        f.logic->parts().controlStates->KeyState();
 
         const bool listed = items > 0;
         const QList<std::pair<const char*, bool>> expected{
@@ -204,8 +204,8 @@ private slots:
         TfrmMain& w = f.open(); // nothing selected: arming is not allowed
         w.findChild<QAction*>("ActActivateToggle")->trigger();
         QTest::mouseClick(f.find<QToolButton>("btnActivate"), Qt::LeftButton);
-        QVERIFY(!f.logic->switches().isOn(Switch::ActActivateToggle));
-        QVERIFY(f.logic->report().ReportLines().isEmpty());
+        QVERIFY(!f.logic->parts().switches.isOn(Switch::ActActivateToggle));
+        QVERIFY(f.logic->parts().report->ReportLines().isEmpty());
     }
 
     void armingWithTheButtonAndDisarmingWithEscape()
@@ -218,7 +218,7 @@ private slots:
         activate(w);
         f.find<QProgressBar>("ggDuration")->setValue(40);
         QTest::mouseClick(f.find<QToolButton>("btnActivate"), Qt::LeftButton);
-        QVERIFY(f.logic->switches().isOn(Switch::ActActivateToggle));
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActActivateToggle));
         QCOMPARE(hint(w, "ActActivateToggle"), QStringLiteral("Stop Alarm"));
         QVERIFY(!f.find<QToolButton>("btnReport")->isEnabled());
         QCOMPARE(messagesOf(f), QStringList{"Waiting 10 second(s) before Activation"});
@@ -234,7 +234,7 @@ private slots:
         auto* spin = f.find<QWidget>("spnTriggerDelay");
         spin->setFocus();
         QTest::keyRelease(spin, Qt::Key_Escape);
-        QVERIFY(!f.logic->switches().isOn(Switch::ActActivateToggle));
+        QVERIFY(!f.logic->parts().switches.isOn(Switch::ActActivateToggle));
         QCOMPARE(hint(w, "ActActivateToggle"), QStringLiteral("Activate Alarm"));
         QVERIFY(f.find<QToolButton>("btnReport")->isEnabled());
         QCOMPARE(messagesOf(f).last(), QStringLiteral("Alarm - Stoped"));
@@ -259,8 +259,8 @@ private slots:
         bool detectorsBeforeTheRest = false;
         f.pointer.onStart = [&] {
             detectorsBeforeTheRest = micStarts() == 1 &&
-                                     !f.logic->simulation().TimSimulation().isEnabled() &&
-                                     f.logic->report().ReportLines().size() == 1;
+                                     !f.logic->parts().simulation->TimSimulation().isEnabled() &&
+                                     f.logic->parts().report->ReportLines().size() == 1;
         };
 
         activate(w);
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(f.pointer.starts, 1);
         QVERIFY(f.pointer.subscribed());
         QVERIFY(detectorsBeforeTheRest);
-        QVERIFY(f.logic->simulation().TimSimulation().isEnabled());
+        QVERIFY(f.logic->parts().simulation->TimSimulation().isEnabled());
         QCOMPARE(messagesOf(f),
                  (QStringList{"Alarm - Activated", "Waiting 2 second(s) before Activation"}));
         QVERIFY(!f.find<QToolButton>("btnReport")->isEnabled());
@@ -300,7 +300,7 @@ private slots:
         f.store->WriteSetting(TuningKey, "frmMainspnActivationDelay", "0");
         TfrmMain& w = f.open();
         activate(w);
-        QVERIFY(f.logic->switches().isOn(Switch::ActActivateToggle));
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActActivateToggle));
         QVERIFY(!f.find<QToolButton>("btnActivate")->isEnabled());
         QCOMPARE(messagesOf(f).last(), QStringLiteral("Alarm - Activated"));
         releaseEscape(w);
@@ -321,18 +321,18 @@ private slots:
         activate(w);
         w.findChild<QAction*>("ActActivateToggle")->trigger();
         f.clock.advance(299000);
-        f.logic->controller().ActivateAlarm("Mouse detected"); // trigger delay and mute now count
+        f.logic->parts().controller->ActivateAlarm("Mouse detected"); // trigger delay and mute now count
         f.clock.advance(1000);                          // the simulation fires and lights its lamp
         f.pointer.send(PointerEvent::LeftPress);        // both detectors light theirs
-        f.logic->microphone().CheckLevel(90);
-        f.logic->taskQueue().AddTask(); // the player plays its first sound and polls on
+        f.logic->parts().microphone->CheckLevel(90);
+        f.logic->parts().taskQueue->AddTask(); // the player plays its first sound and polls on
         f.clock.advance(1);
         for (Timer* timer :
-             {&f.logic->taskQueue().TimTask(), &f.logic->controller().TimTempMute(),
-              &f.logic->controller().TimTriggerDelay(),
-              &f.logic->controller().TimTriggerDelayFlash(), &f.logic->simulation().TimSimulation(),
-              &f.logic->simulation().TimLedSim(), &f.logic->microphone().TimLedMic(),
-              &f.logic->mouse().TimLedMou()})
+             {&f.logic->parts().taskQueue->TimTask(), &f.logic->parts().controller->TimTempMute(),
+              &f.logic->parts().controller->TimTriggerDelay(),
+              &f.logic->parts().controller->TimTriggerDelayFlash(), &f.logic->parts().simulation->TimSimulation(),
+              &f.logic->parts().simulation->TimLedSim(), &f.logic->parts().microphone->TimLedMic(),
+              &f.logic->parts().mouse->TimLedMou()})
             QVERIFY(timer->isEnabled());
 
         f.store->flush();
@@ -340,27 +340,27 @@ private slots:
         QVERIFY(settings.open(QIODevice::ReadOnly));
         const QByteArray before = settings.readAll();
         settings.close();
-        const QStringList report = f.logic->report().ReportLines();
+        const QStringList report = f.logic->parts().report->ReportLines();
 
         const qsizetype releasesBefore = f.audio.calls.count("freeOutput");
         bool firstStepsFirst = false;
         bool lastStepLast = false;
         f.pointer.onStop = [&] {
-            firstStepsFirst = !f.logic->taskQueue().TimTask().isEnabled() &&
-                              !f.logic->controller().TimTempMute().isEnabled() &&
-                              f.logic->simulation().TimSimulation().isEnabled() &&
-                              f.logic->microphone().TimLedMic().isEnabled() &&
-                              f.logic->controller().TimTriggerDelay().isEnabled();
+            firstStepsFirst = !f.logic->parts().taskQueue->TimTask().isEnabled() &&
+                              !f.logic->parts().controller->TimTempMute().isEnabled() &&
+                              f.logic->parts().simulation->TimSimulation().isEnabled() &&
+                              f.logic->parts().microphone->TimLedMic().isEnabled() &&
+                              f.logic->parts().controller->TimTriggerDelay().isEnabled();
         };
         // The recording stops last, and with it every sound.
         f.playback->onStop = [&] {
-            lastStepLast = !f.logic->simulation().TimSimulation().isEnabled() &&
-                           !f.logic->microphone().TimLedMic().isEnabled() &&
-                           !f.logic->mouse().TimLedMou().isEnabled() &&
-                           !f.logic->simulation().TimLedSim().isEnabled() &&
-                           !f.logic->controller().TimActivationDelayFlash().isEnabled() &&
-                           !f.logic->controller().TimTriggerDelay().isEnabled() &&
-                           !f.logic->controller().TimTriggerDelayFlash().isEnabled() &&
+            lastStepLast = !f.logic->parts().simulation->TimSimulation().isEnabled() &&
+                           !f.logic->parts().microphone->TimLedMic().isEnabled() &&
+                           !f.logic->parts().mouse->TimLedMou().isEnabled() &&
+                           !f.logic->parts().simulation->TimLedSim().isEnabled() &&
+                           !f.logic->parts().controller->TimActivationDelayFlash().isEnabled() &&
+                           !f.logic->parts().controller->TimTriggerDelay().isEnabled() &&
+                           !f.logic->parts().controller->TimTriggerDelayFlash().isEnabled() &&
                            f.audio.calls.count("freeOutput") == releasesBefore;
         };
         const int stopsBefore = f.playback->stops;
@@ -373,16 +373,16 @@ private slots:
 
         const QStringList calls = f.playback->calls;
         const int polls = f.playback->polls;
-        f.logic->taskQueue().AddTask(); // the closed window's player never wakes again
+        f.logic->parts().taskQueue->AddTask(); // the closed window's player never wakes again
         f.clock.advance(60 * 60000);
         QCOMPARE(f.playback->calls, calls);
         QCOMPARE(f.playback->polls, polls);
         f.store->flush();
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), before);
-        QCOMPARE(f.logic->report().ReportLines(), report);
+        QCOMPARE(f.logic->parts().report->ReportLines(), report);
         QVERIFY(f.autostart.present);
-        QVERIFY(f.logic->switches().isOn(Switch::ActActivateToggle));
+        QVERIFY(f.logic->parts().switches.isOn(Switch::ActActivateToggle));
     }
 
     void theReportButtonShowsANewReportWindow()

@@ -190,7 +190,7 @@ private slots:
         TfrmMain& w = f.open();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(f.logic->controller().armed());
+        QVERIFY(f.logic->parts().controller->armed());
         QVERIFY(!f.find<QAction>("mnuProtection")->isEnabled());
 
         QVERIFY(!w.close());
@@ -200,7 +200,7 @@ private slots:
         prompt->findChild<QLineEdit*>("edtPin")->setText("1357");
         press(prompt, QDialogButtonBox::Ok);
         QVERIFY(w.isVisible());
-        QCOMPARE(f.logic->controller().pinGate().wrongInARow(), 1);
+        QCOMPARE(f.logic->parts().controller->pinGate().wrongInARow(), 1);
         QVERIFY(prompt->findChild<QLineEdit*>("edtPin")->text().isEmpty());
 
         prompt->findChild<QLineEdit*>("edtPin")->setText(ThePin);

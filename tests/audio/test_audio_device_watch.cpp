@@ -28,7 +28,7 @@ struct LogicRig : FakeServices
     int startedRecordings() const { return int(audio.calls.filter("startRecording").size()); }
     qsizetype reported(const QString& message)
     {
-        const QStringList& lines = logic.report().ReportLines();
+        const QStringList& lines = logic.parts().report->ReportLines();
         return std::count_if(lines.begin(), lines.end(),
                              [&](const QString& line) { return line.endsWith("] " + message); });
     }
@@ -44,7 +44,7 @@ private slots:
         LogicRig r;
         QVERIFY(r.start(true));
         QCOMPARE(r.startedRecordings(), 1);
-        const AudioHandle before = r.logic.recordingControl().recording().RecordChannel();
+        const AudioHandle before = r.logic.parts().recording->recording().RecordChannel();
         // The engine's recording ends with its device.
         r.audio.stop(before);
         r.audio.deviceListener->audioDeviceLost();
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(r.reported("Audio device restored"), 1);
         QCOMPARE(r.startedRecordings(), 2);
         QCOMPARE(r.audio.activeRecordings(), 1);
-        QVERIFY(r.logic.recordingControl().recording().RecordChannel() != before);
+        QVERIFY(r.logic.parts().recording->recording().RecordChannel() != before);
         // A second loss is a new event and is reported again.
         r.audio.deviceListener->audioDeviceLost();
         QCOMPARE(r.reported("Audio device lost"), 2);

@@ -114,9 +114,9 @@ private slots:
         QFETCH(int, shown);
         MainWindowFixture f;
         f.open();
-        f.logic->microphone().CheckLevel(word(40, 40));
-        f.logic->microphone().CheckLevel(level);
-        QCOMPARE(f.logic->microphone().MicLevel(), micLevel);
+        f.logic->parts().microphone->CheckLevel(word(40, 40));
+        f.logic->parts().microphone->CheckLevel(level);
+        QCOMPARE(f.logic->parts().microphone->MicLevel(), micLevel);
         QCOMPARE(gauge(f, "ggDetection"), shown);
     }
 
@@ -127,8 +127,8 @@ private slots:
         f.mic().restartRecording();
         f.audio.report(f.recording().RecordChannel(), word(33, 0));
         // The hand-over never runs the receiver inside the recording thread's call.
-        QCOMPARE(f.logic->microphone().MicLevel(), 0u);
-        QTRY_COMPARE(f.logic->microphone().MicLevel(), 33u);
+        QCOMPARE(f.logic->parts().microphone->MicLevel(), 0u);
+        QTRY_COMPARE(f.logic->parts().microphone->MicLevel(), 33u);
     }
 
     void reportsStillOnTheirWayWhenRecordingStopsAreDropped()
@@ -140,7 +140,7 @@ private slots:
         f.audio.report(first, word(90, 0));
         f.mic().StopRecording();
         QTest::qWait(10);
-        QCOMPARE(f.logic->microphone().MicLevel(), 0u);
+        QCOMPARE(f.logic->parts().microphone->MicLevel(), 0u);
         QCOMPARE(gauge(f, "ggDetection"), 0);
 
         // A restart drops the old recording's reports too, but not the new one's.
@@ -148,7 +148,7 @@ private slots:
         f.audio.callbackOf(first)(first, word(91, 0));
         f.audio.report(f.recording().RecordChannel(), word(12, 0));
         QTest::qWait(10);
-        QCOMPARE(f.logic->microphone().MicLevel(), 12u);
+        QCOMPARE(f.logic->parts().microphone->MicLevel(), 12u);
     }
 
     void reportsFromAnotherThreadArriveOnceEachInOrder()
@@ -168,7 +168,7 @@ private slots:
         QTRY_COMPARE(levels.count(), 500);
         for (int i = 0; i < 500; ++i)
             QCOMPARE(levels[i][0].toUInt(), quint32(i + 1));
-        QCOMPARE(f.logic->microphone().MicLevel(), 500u);
+        QCOMPARE(f.logic->parts().microphone->MicLevel(), 500u);
     }
 
     void closingStopsTheRecordingThenReleasesRecordingAndOutputLast()

@@ -2,6 +2,7 @@
 // keyboard, on the virtual clock.
 #include "StartedLogic.h"
 #include "alarm/AlarmController.h"
+#include "detect/Triggers.h"
 #include "detect/KeyboardDetector.h"
 #include "guard/Pin.h"
 
@@ -22,7 +23,7 @@ private slots:
         QVERIFY(!r.view.keyboardDetection);
         QVERIFY(!r.view.states->activateToggle);
 
-        r.logic.keyboard().ActKeyDetectToggleExecute();
+        r.logic.actions().toggle(Switch::ActKeyDetectToggle);
         QVERIFY(r.keys.subscribed());
         QVERIFY(r.view.keyboardDetection);
         QCOMPARE(r.store->ReadSetting(StateKey, "ActKeyDetectToggle"), QStringLiteral("T"));
@@ -30,11 +31,11 @@ private slots:
         // The four header buttons are drawn as before: the keyboard is a menu item.
         QVERIFY(!r.view.drawn.join(' ').contains("ActKeyDetectToggle"));
 
-        r.logic.controller().ActActivateToggleExecute();
+        r.logic.parts().controller->ActActivateToggleExecute();
         QVERIFY(!r.view.states->detectorSwitches); // the item too, while armed
-        r.logic.controller().FormKeyUp(Qt::Key_Escape);
+        r.logic.parts().controller->FormKeyUp(Qt::Key_Escape);
 
-        r.logic.keyboard().ActKeyDetectToggleExecute();
+        r.logic.actions().toggle(Switch::ActKeyDetectToggle);
         QVERIFY(!r.keys.subscribed());
         QVERIFY(!r.view.keyboardDetection);
         QCOMPARE(r.store->ReadSetting(StateKey, "ActKeyDetectToggle"), QString());
@@ -46,7 +47,7 @@ private slots:
         StartedLogic r({"ActKeyDetectToggle", "Alarm Active"});
         QVERIFY(r.keys.subscribed());
         QVERIFY(r.view.keyboardDetection);
-        QVERIFY(r.logic.controller().armed());
+        QVERIFY(r.logic.parts().controller->armed());
         r.keys.press();
         QCOMPARE(r.reportMessages().last(), QStringLiteral("Keyboard detected"));
 
@@ -61,20 +62,20 @@ private slots:
     {
         StartedLogic r;
         r.keys.startSucceeds = false;
-        r.logic.keyboard().ActKeyDetectToggleExecute();
+        r.logic.actions().toggle(Switch::ActKeyDetectToggle);
         QVERIFY(r.view.keyboardDetection);
-        QVERIFY(!r.logic.keyboard().watching());
+        QVERIFY(!r.logic.parts().keyboard->watching());
         QCOMPARE(r.keys.starts, 1);
-        r.logic.keyboard().resume();
+        r.logic.parts().triggers->resume();
         QCOMPARE(r.keys.starts, 2);
 
         // Watching, a cancelled subscription that cannot be made again leaves it deaf, not broken.
         r.keys.startSucceeds = true;
-        r.logic.keyboard().resume();
+        r.logic.parts().triggers->resume();
         QVERIFY(r.keys.subscribed());
         r.keys.startSucceeds = false;
         r.keys.cancel();
-        QVERIFY(!r.logic.keyboard().watching());
+        QVERIFY(!r.logic.parts().keyboard->watching());
         r.keys.press();
         QVERIFY(!r.reportMessages().contains("Keyboard detected"));
     }
@@ -82,15 +83,15 @@ private slots:
     void keysTypedIntoThePinPromptAreNoTrigger()
     {
         StartedLogic r({"ActKeyDetectToggle", "Alarm Active"});
-        QCOMPARE(r.logic.changeProtection({.newPin = "2468", .repeatedPin = "2468"}), ProtectionVerdict::Saved);
+        QCOMPARE(r.logic.protection().change({.newPin = "2468", .repeatedPin = "2468"}), ProtectionVerdict::Saved);
         const qsizetype lines = r.reportMessages().size();
-        r.logic.controller().ActActivateToggleExecute(); // asks for the PIN
+        r.logic.parts().controller->ActActivateToggleExecute(); // asks for the PIN
         QVERIFY(r.view.prompt.shown);
         r.keys.press();
         r.keys.press();
         QCOMPARE(r.reportMessages().size(), lines);
-        r.logic.controller().pinGate().submit("2468");
-        QVERIFY(!r.logic.controller().armed());
+        r.logic.parts().controller->pinGate().submit("2468");
+        QVERIFY(!r.logic.parts().controller->armed());
         QVERIFY(!r.reportMessages().contains("Keyboard detected"));
     }
 };

@@ -7,6 +7,7 @@
 #include "alarm/Switches.h"
 #include "shell/gVars.h"
 #include "detect/MouseDetector.h"
+#include "detect/Triggers.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
 
@@ -28,15 +29,16 @@ struct MouseRig
     ReportLog report{clock, ReportsFolder, QStringLiteral(":")};
     Switches switches;
     SettingsStore store{env.settingsFile()};
-    MouseDetector detector{
-        {alarm, tunables, clock, view, pointer, report, switches, view, store}};
+    Triggers triggers{switches, view, store};
+    MouseDetector& detector = triggers.add(std::make_unique<MouseDetector>(
+        MouseDetector::Collaborators{alarm, tunables, clock, view, pointer, report}));
 
     /// Switched on with the pointer at `at` and the given sensitivity.
     void watchFrom(QPoint at, int sensitivity = 50)
     {
         tunables.set(Tunable::trkMouseSensivity, sensitivity);
         pointer.position = at;
-        detector.ActMouDetectToggleExecute();
+        triggers.toggle(Switch::ActMouDetectToggle);
     }
 };
 } // namespace
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(r.pointer.subscribed());
         QCOMPARE(r.store.ReadSetting(gRegistry::StateKey, "ActMouDetectToggle"), QStringLiteral("T"));
 
-        r.detector.ActMouDetectToggleExecute();
+        r.triggers.toggle(Switch::ActMouDetectToggle);
         QVERIFY(!r.detector.MouseHookActive());
         QVERIFY(!r.pointer.subscribed());
         QCOMPARE(r.store.ReadSetting(gRegistry::StateKey, "ActMouDetectToggle"), QString());
@@ -187,7 +189,7 @@ private slots:
         r.watchFrom({0, 0});
         r.detector.StopMouseHook();
         r.clock.advance(60000); // the report keeps one of two equal lines in a row
-        r.detector.resume();
+        r.triggers.resume();
         QCOMPARE(r.report.ReportLines().size(), 2);
         QVERIFY(r.report.ReportLines().constLast().endsWith(
             "] Mouse detection sees only X11 windows in a Wayland session"));

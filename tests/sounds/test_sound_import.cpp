@@ -61,7 +61,7 @@ private slots:
         MainWindowFixture f;
         f.addSoundFile("zulu.wav");
         f.open();
-        f.logic->soundLibrary().LoadSound(makeFile(f.env.root() + "/import/Alpha.wav", "alpha"));
+        f.logic->parts().soundLibrary->LoadSound(makeFile(f.env.root() + "/import/Alpha.wav", "alpha"));
         QCOMPARE(itemsOf(f), (QStringList{"Alpha.wav+", "zulu.wav"}));
         QCOMPARE(f.find<QListWidget>("chklbSounds")->currentRow(), 0);
         QCOMPARE(contentOf(SoundsFolder + "Alpha.wav"), QByteArray("alpha"));
@@ -77,12 +77,12 @@ private slots:
         f.open();
         const QString source = makeFile(f.env.root() + "/import/siren.wav", "louder");
         f.messages.answers = {false, true};
-        f.logic->soundLibrary().LoadSound(source);
+        f.logic->parts().soundLibrary->LoadSound(source);
         QCOMPARE(f.messages.shown, QStringList{Overwrite});
         QCOMPARE(contentOf(SoundsFolder + "siren.wav"), QByteArray());
         QCOMPARE(itemsOf(f), (QStringList{"a.wav", "siren.wav"}));
 
-        f.logic->soundLibrary().LoadSound(source);
+        f.logic->parts().soundLibrary->LoadSound(source);
         QCOMPARE(f.messages.shown, (QStringList{Overwrite, Overwrite}));
         QCOMPARE(contentOf(SoundsFolder + "siren.wav"), QByteArray("louder"));
         QCOMPARE(itemsOf(f), (QStringList{"a.wav", "siren.wav+"}));
@@ -98,13 +98,13 @@ private slots:
             "You cannot import already imported files.\r\n\r\nYou must browse outside the " +
             DataFolder + " working directory.\r\n\r\nThe file you are trying to import it resides "
                          "in the working directory mentioned above.";
-        f.logic->soundLibrary().LoadSound(SoundsFolder + "kept.wav");
-        f.logic->soundLibrary().LoadSound(makeFile(DataFolder + "deeper/below/other.wav"));
+        f.logic->parts().soundLibrary->LoadSound(SoundsFolder + "kept.wav");
+        f.logic->parts().soundLibrary->LoadSound(makeFile(DataFolder + "deeper/below/other.wav"));
         QCOMPARE(f.messages.shown, (QStringList{refusal, refusal}));
         QVERIFY(!QFile::exists(SoundsFolder + "other.wav"));
 
         f.messages.shown.clear();
-        f.logic->soundLibrary().LoadSound(
+        f.logic->parts().soundLibrary->LoadSound(
             makeFile(f.env.root() + "/backup" + DataFolder + "old.wav"));
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(itemsOf(f), (QStringList{"kept.wav", "old.wav+"}));
@@ -116,23 +116,23 @@ private slots:
         f.open();
         const QString source = makeFile(f.env.root() + "/import/song.wav");
         makeFile(SoundsFolder.chopped(1), "a file where the folder belongs");
-        f.logic->soundLibrary().LoadSound(source);
+        f.logic->parts().soundLibrary->LoadSound(source);
         QVERIFY(f.messages.shown.isEmpty());
 
         // A folder of the sound's name makes the copy fail after the overwrite question.
         QVERIFY(QFile::remove(SoundsFolder.chopped(1)));
         QVERIFY(QDir().mkpath(SoundsFolder + "song.wav"));
-        f.logic->soundLibrary().LoadSound(source);
+        f.logic->parts().soundLibrary->LoadSound(source);
         QCOMPARE(f.messages.shown, QStringList{Overwrite});
         QVERIFY(QFileInfo(SoundsFolder + "song.wav").isDir());
-        QVERIFY(f.logic->SelectedSounds().isEmpty());
+        QVERIFY(f.logic->parts().selectedSounds.isEmpty());
     }
 
     void fileTheListCouldNeverShowIsRefusedWithAMessage()
     {
         MainWindowFixture f;
         f.open();
-        f.logic->soundLibrary().LoadSound(makeFile(f.env.root() + "/import/bell.au"));
+        f.logic->parts().soundLibrary->LoadSound(makeFile(f.env.root() + "/import/bell.au"));
         QCOMPARE(f.messages.shown,
                  QStringList{"Only .wav and .mp3 files can be alarm sounds.\r\n\r\nbell.au was not imported."});
         QVERIFY(!QFile::exists(SoundsFolder + "bell.au"));
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!drop(f.find<QWidget>("pnlSoundsTitle"), {makeFile(dir + "three.wav")}));
         for (QWidget* widget : w.findChildren<QWidget*>())
             QVERIFY(widget->acceptDrops() == (widget == list || widget == list->viewport()));
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"ONE.WAV", "two.mp3"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"ONE.WAV", "two.mp3"}));
     }
 
     void addSoundOpensTheDialogAndImportsTheChoice()
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(f.find<QListWidget>("chklbSounds")->count(), 0);
         add->trigger();
         QCOMPARE(f.soundFiles.opened, 2);
-        QCOMPARE(f.logic->SelectedSounds(), QStringList{"chime.mp3"});
+        QCOMPARE(f.logic->parts().selectedSounds, QStringList{"chime.mp3"});
 
         QFileDialog dialog;
         QtSoundFileDialog::configure(dialog);

@@ -33,22 +33,22 @@ private slots:
         f.store->WriteSetting(StateKey, "ActSimToggle", "T");
         openWith(f, {"e.wav", "d.wav", "c.mp3", "b.wav", "a.wav"}, {"b.wav", "d.wav"});
         auto* arm = f.find<QAction>("ActActivateToggle");
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"b.wav", "d.wav"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"b.wav", "d.wav"}));
 
         f.find<QAction>("ActChkLbAlarmSndCheckInverse")->trigger();
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"a.wav", "c.mp3", "e.wav"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"a.wav", "c.mp3", "e.wav"}));
         QCOMPARE(storedSelection(*f.store), (QStringList{"a.wav", "c.mp3", "e.wav"}));
         QCOMPARE(f.find<QListWidget>("chklbSounds")->item(2)->checkState(), Qt::Checked);
 
         f.find<QAction>("ActChkLbAlarmSndUnCheckAll")->trigger();
-        QVERIFY(f.logic->SelectedSounds().isEmpty());
+        QVERIFY(f.logic->parts().selectedSounds.isEmpty());
         QVERIFY(storedSelection(*f.store).isEmpty());
         QVERIFY(!arm->isEnabled());
 
         f.find<QAction>("ActChkLbAlarmSndChecktAll")->trigger();
-        QCOMPARE(f.logic->SelectedSounds(),
+        QCOMPARE(f.logic->parts().selectedSounds,
                  (QStringList{"a.wav", "b.wav", "c.mp3", "d.wav", "e.wav"}));
-        QCOMPARE(storedSelection(*f.store), f.logic->SelectedSounds());
+        QCOMPARE(storedSelection(*f.store), f.logic->parts().selectedSounds);
         QVERIFY(arm->isEnabled());
     }
 
@@ -56,7 +56,7 @@ private slots:
     {
         MainWindowFixture f;
         openWith(f, {"Siren.wav", "bell.wav"}, {"SIREN.WAV", "gone.mp3"});
-        QCOMPARE(f.logic->SelectedSounds(), QStringList{"Siren.wav"});
+        QCOMPARE(f.logic->parts().selectedSounds, QStringList{"Siren.wav"});
         QCOMPARE(storedSelection(*f.store), QStringList{"Siren.wav"});
         auto* list = f.find<QListWidget>("chklbSounds");
         QCOMPARE(list->item(1)->text(), QStringLiteral("Siren.wav"));
@@ -75,9 +75,9 @@ private slots:
         list->setFocus();
 
         list->item(1)->setCheckState(Qt::Checked); // what a click in the check box does
-        QCOMPARE(f.logic->SelectedSounds(), QStringList{"b.wav"});
+        QCOMPARE(f.logic->parts().selectedSounds, QStringList{"b.wav"});
         QTest::keyClick(list, Qt::Key_Space); // turns the selected item, a.wav, over
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"a.wav", "b.wav"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"a.wav", "b.wav"}));
         QCOMPARE(storedSelection(*f.store), (QStringList{"a.wav", "b.wav"}));
 
         f.store->WriteSetting(SoundSelectionKey, "stale.wav", "T");
@@ -89,7 +89,7 @@ private slots:
         f.store->WriteSetting(SoundSelectionKey, "stale.wav", "T");
         QTest::keyClick(list, 'x');
         QCOMPARE(storedSelection(*f.store), (QStringList{"a.wav", "b.wav"}));
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"a.wav", "b.wav"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"a.wav", "b.wav"}));
     }
 
     void popUpMenuHoldsItsItemsInOrderWithAddAsDefault()
@@ -167,7 +167,7 @@ private slots:
         list->setCurrentRow(2); // d.wav: the one before it comes up selected
         remove->trigger();
         QCOMPARE(list->currentItem()->text(), QStringLiteral("c.wav"));
-        QCOMPARE(f.logic->SelectedSounds(), (QStringList{"b.wav", "c.wav"}));
+        QCOMPARE(f.logic->parts().selectedSounds, (QStringList{"b.wav", "c.wav"}));
         QCOMPARE(f.playback->stops, 3);
         QVERIFY(!f.audio.outputPaused);
         QCOMPARE(f.audio.calls.count("pauseOutput"), 3);
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(f.playback->IsPlaying());
         QTest::mouseClick(f.find<QPushButton>("btnTestStop"), Qt::LeftButton);
         QVERIFY(!f.playback->IsPlaying());
-        QVERIFY(f.logic->report().ReportLines().isEmpty());
+        QVERIFY(f.logic->parts().report->ReportLines().isEmpty());
         QCOMPARE(f.find<QPushButton>("btnFrontLeft")->toolTip(), QStringLiteral("Left Speaker"));
         QCOMPARE(f.find<QPushButton>("btnFrontCenter")->toolTip(), QStringLiteral("Center/Both Speakers"));
         QCOMPARE(f.find<QPushButton>("btnFrontRight")->toolTip(), QStringLiteral("Right Speaker"));
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!f.find<QAction>("ActRemoveSound")->isEnabled());
         QVERIFY(f.find<QAction>("ActAddSound")->isEnabled());
         f.playback->PlayHow(0, PanCentre, SoundsFolder + "elsewhere.txt");
-        f.logic->soundLibrary().testPlay(PanLeft);
+        f.logic->parts().soundLibrary->testPlay(PanLeft);
         QVERIFY(f.playback->IsPlaying());
         QCOMPARE(f.playback->calls.size(), 1);
     }

@@ -70,15 +70,16 @@ private slots:
                                      soundFiles, *audio, autostart, pointer, keys, urls, programs,
                                      [] { return std::make_unique<FakeAlertTransport>(); }},
                         window);
-        QVERIFY(window.create(logic));
+        window.bind(logic.actions());
+        QVERIFY(logic.FormCreate());
         window.findChild<QListWidget*>("chklbSounds")->setCurrentRow(0);
-        logic.KeyState();
+        logic.parts().controlStates->KeyState();
         auto* play = window.findChild<QPushButton*>(button);
         QVERIFY(play->isEnabled());
 
         MonitorCapture capture(env.root() + "/heard.wav");
         QTest::mouseClick(play, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!logic.playback().IsPlaying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logic.parts().playback->IsPlaying(), 5000);
         const std::vector<float> heard = capture.stop();
         QVERIFY(!heard.empty());
         // Alarm volume 50 halves the tone's 0.8.
@@ -89,9 +90,9 @@ private slots:
 
         // "Stop" silences a sound at once.
         QTest::mouseClick(play, Qt::LeftButton);
-        QVERIFY(logic.playback().IsPlaying());
+        QVERIFY(logic.parts().playback->IsPlaying());
         QTest::mouseClick(window.findChild<QPushButton*>("btnTestStop"), Qt::LeftButton);
-        QVERIFY(!logic.playback().IsPlaying());
+        QVERIFY(!logic.parts().playback->IsPlaying());
         window.close();
     }
 };

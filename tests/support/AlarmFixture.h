@@ -9,9 +9,10 @@
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
 #include "alarm/AlarmController.h"
-#include "alarm/AlarmSimulation.h"
 #include "alarm/Switches.h"
 #include "alarm/TaskQueue.h"
+#include "detect/AlarmSimulation.h"
+#include "detect/Triggers.h"
 #include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
@@ -40,7 +41,9 @@ struct AlarmFixture
     FakePinPrompt pinPrompt;
     AlarmController controller{{switches, tunables, store, view, clock}, queue, playback, report,
                                autostart, QByteArray(), pinPrompt};
-    AlarmSimulation simulation{{switches, tunables, store, view, clock}, random, controller};
+    Triggers triggers{switches, view, store};
+    AlarmSimulation& simulation = triggers.add(std::make_unique<AlarmSimulation>(
+        AlarmSimulation::Collaborators{controller, random, tunables, clock, view}));
 
     AlarmFixture() { queue.start(); }
 

@@ -17,11 +17,18 @@ public:
         return it == lamps.end() ? Colours::LampOff : it->second;
     }
     void setLampColour(Lamp lamp, std::uint32_t bgr) override { lamps[lamp] = bgr; }
-    void DrawMicDetectBtnState() override { calls << QStringLiteral("DrawMicDetectBtnState"); }
-    void DrawMouDetectBtnState() override { calls << QStringLiteral("DrawMouDetectBtnState"); }
-    void DrawActivateBtnState() override { calls << QStringLiteral("DrawActivateBtnState"); }
-    void DrawKeyDetectBtnState() override { calls << QStringLiteral("DrawKeyDetectBtnState"); }
-    void DrawSimBtnState() override { calls << QStringLiteral("DrawSimBtnState"); }
+    /// Logged under the name of the drawing each switch had of old.
+    void drawSwitch(Switch s) override
+    {
+        static const std::map<Switch, QString> drawings{
+            {Switch::ActMicDetectToggle, QStringLiteral("DrawMicDetectBtnState")},
+            {Switch::ActMouDetectToggle, QStringLiteral("DrawMouDetectBtnState")},
+            {Switch::ActSimToggle, QStringLiteral("DrawSimBtnState")},
+            {Switch::ActActivateToggle, QStringLiteral("DrawActivateBtnState")},
+            {Switch::ActKeyDetectToggle, QStringLiteral("DrawKeyDetectBtnState")},
+        };
+        calls << drawings.at(s);
+    }
     void KeyState() override { calls << QStringLiteral("KeyState"); }
     void ResetTriggerCount() override { calls << QStringLiteral("ResetTriggerCount"); }
 

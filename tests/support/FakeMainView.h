@@ -33,7 +33,11 @@ public:
     {
         drawn << QStringLiteral("%1 %2").arg(Switches::actionName(s)).arg(tag);
     }
-    void showKeyboardDetection(bool on) override { keyboardDetection = on; }
+    void checkMenuSwitch(Switch s, bool on) override
+    {
+        if (s == Switch::ActKeyDetectToggle)
+            keyboardDetection = on;
+    }
     void applyControlStates(const ControlStates& applied) override { states = applied; }
     void setUpSystemVolumePanel(WinVersionClass versionClass) override { volumePanel = versionClass; }
     void openPinPrompt() override { prompt.openPinPrompt(); }

@@ -12,7 +12,9 @@
 #include "FakeUrlOpener.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
+#include "shell/MainActions.h"
 #include "shell/MainLogic.h"
+#include "shell/ProtectionControl.h"
 #include "core/Random.h"
 #include "settings/gRegistry.h"
 

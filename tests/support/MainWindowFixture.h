@@ -20,7 +20,8 @@ struct MainWindowFixture : FakeServices
     {
         window = std::make_unique<TfrmMain>();
         logic = std::make_unique<MainLogic>(services(), *window);
-        created = window->create(*logic);
+        window->bind(logic->actions());
+        created = logic->FormCreate();
         return *window;
     }
 
@@ -37,7 +38,7 @@ struct MainWindowFixture : FakeServices
     static void addSoundFile(const QString& name) { makeFile(SoundsFolder + name); }
 
     /// The microphone switch and its recording.
-    RecordingControl& mic() { return logic->recordingControl(); }
+    RecordingControl& mic() { return *logic->parts().recording; }
     const MicRecording& recording() { return mic().recording(); }
 
     template <typename T> T* find(const QString& name) const

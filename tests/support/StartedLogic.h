@@ -33,7 +33,7 @@ struct StartedLogic : FakeServices
     QStringList reportMessages()
     {
         QStringList messages;
-        for (const QString& line : logic.report().ReportLines())
+        for (const QString& line : logic.parts().report->ReportLines())
             messages << line.mid(line.indexOf("] ") + 2);
         return messages;
     }

@@ -1,6 +1,6 @@
 #include "AlertOptionsBox.h"
 
-#include "shell/MainLogic.h"
+#include "shell/ProtectionControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +30,8 @@ QString capitalised(const QString& word)
 }
 } // namespace
 
-AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, MainLogic& logic, QWidget* parent)
-    : QGroupBox(QStringLiteral("Remote alerts"), parent), m_logic(logic), m_url(new QLineEdit(this)),
+AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, ProtectionControl& protection, QWidget* parent)
+    : QGroupBox(QStringLiteral("Remote alerts"), parent), m_protection(protection), m_url(new QLineEdit(this)),
       m_token(new QLineEdit(this)), m_format(new QComboBox(this)), m_heartbeat(new QSpinBox(this)),
       m_sendHost(new QCheckBox(QStringLiteral("Send this computer's name"), this)),
       m_testOutcome(new QLabel(this))
@@ -98,7 +98,7 @@ void AlertOptionsBox::sendTest()
         return;
     }
     m_testOutcome->setText(QStringLiteral("Sending..."));
-    m_logic.sendTestAlert(alerts, [label = QPointer<QLabel>(m_testOutcome)](const QString& outcome) {
+    m_protection.sendTestAlert(alerts, [label = QPointer<QLabel>(m_testOutcome)](const QString& outcome) {
         if (label)
             label->setText(QStringLiteral("Test: ") + outcome);
     });

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <map>
 
-class MainLogic;
+class ProtectionControl;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,7 +18,7 @@ class AlertOptionsBox : public QGroupBox
 {
     Q_OBJECT
 public:
-    AlertOptionsBox(const AlertSettings& settings, MainLogic& logic, QWidget* parent);
+    AlertOptionsBox(const AlertSettings& settings, ProtectionControl& protection, QWidget* parent);
 
     /// What the fields say now.
     AlertSettings settings() const;
@@ -26,7 +26,7 @@ public:
 private:
     void sendTest();
 
-    MainLogic& m_logic;
+    ProtectionControl& m_protection;
     QLineEdit* m_url;
     QLineEdit* m_token;
     QComboBox* m_format;

@@ -1,7 +1,7 @@
 #include "fmProtection.h"
 
 #include "AlertOptionsBox.h"
-#include "shell/MainLogic.h"
+#include "shell/ProtectionControl.h"
 #include "core/Product.h"
 #include "guard/Pin.h"
 
@@ -12,20 +12,20 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-int TfrmProtection::ShowProtection(MainLogic& logic, QWidget* parent)
+int TfrmProtection::ShowProtection(ProtectionControl& protection, QWidget* parent)
 {
-    TfrmProtection dialog(logic, parent);
+    TfrmProtection dialog(protection, parent);
     return dialog.exec();
 }
 
-TfrmProtection::TfrmProtection(MainLogic& logic, QWidget* parent)
-    : QDialog(parent), m_logic(logic), m_settings(logic.protection()),
+TfrmProtection::TfrmProtection(ProtectionControl& protection, QWidget* parent)
+    : QDialog(parent), m_protection(protection), m_settings(protection.current()),
       m_currentPin(pinField("edtCurrentPin")), m_newPin(pinField("edtNewPin")),
       m_repeatedPin(pinField("edtRepeatedPin")),
       m_removePin(new QCheckBox(QStringLiteral("Remove the PIN"), this)),
       m_keepSpeakersOn(new QCheckBox(QStringLiteral("Keep the speakers on while the alarm sounds"), this)),
       m_speakerVolume(new QSpinBox(this)),
-      m_alerts(new AlertOptionsBox(m_settings.alerts, logic, this)), m_status(new QLabel(this))
+      m_alerts(new AlertOptionsBox(m_settings.alerts, protection, this)), m_status(new QLabel(this))
 {
     setWindowTitle(Product::Name + QStringLiteral(" - Protection"));
     const bool pinSet = !m_settings.pinHash.isEmpty();
@@ -72,7 +72,7 @@ QLineEdit* TfrmProtection::pinField(const char* name)
 
 void TfrmProtection::accept()
 {
-    const ProtectionVerdict verdict = m_logic.changeProtection(ProtectionChange{
+    const ProtectionVerdict verdict = m_protection.change(ProtectionChange{
         .currentPin = m_currentPin->text(),
         .newPin = m_newPin->text(),
         .repeatedPin = m_repeatedPin->text(),

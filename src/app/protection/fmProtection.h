@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class MainLogic;
+class ProtectionControl;
 #include "guard/GuardSettings.h"
 
 class AlertOptionsBox;
@@ -18,16 +18,16 @@ class TfrmProtection : public QDialog
 {
     Q_OBJECT
 public:
-    static int ShowProtection(MainLogic& logic, QWidget* parent);
+    static int ShowProtection(ProtectionControl& protection, QWidget* parent);
 
-    TfrmProtection(MainLogic& logic, QWidget* parent);
+    TfrmProtection(ProtectionControl& protection, QWidget* parent);
 
     void accept() override;
 
 private:
     QLineEdit* pinField(const char* name);
 
-    MainLogic& m_logic;
+    ProtectionControl& m_protection;
     const GuardSettings m_settings;
     QLineEdit* m_currentPin;
     QLineEdit* m_newPin;

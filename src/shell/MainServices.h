@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AlarmPlayback;
+class AlertTransport;
+class AudioBackend;
+class AutostartEntry;
+class Clock;
+class KeyEventSource;
+class MessageBoxes;
+class PointerEventSource;
+class ProgramLauncher;
+class RandomSource;
+class SettingsStore;
+class SoundFileDialog;
+class TimerEngine;
+class TunableValues;
+class UrlOpener;
+
+/// What the program's logic is built on: the system's parts, or fakes in tests.
+struct MainServices
+{
+    SettingsStore& store;
+    const Clock& clock;
+    TimerEngine& timers;
+    RandomSource& random;
+    MessageBoxes& messages;
+    QString timeSeparator;
+    /// Builds the playback of alarm sounds; it reads volume and pitch from the window's controls.
+    std::function<std::unique_ptr<AlarmPlayback>(const TunableValues&)> makePlayback;
+    SoundFileDialog& soundFiles;
+    AudioBackend& audio;
+    AutostartEntry& autostart;
+    PointerEventSource& pointer;
+    KeyEventSource& keys;
+    UrlOpener& urls;
+    ProgramLauncher& programs;
+    /// Builds a way to post alerts to the owner's address.
+    std::function<std::unique_ptr<AlertTransport>()> makeAlertTransport;
+};
