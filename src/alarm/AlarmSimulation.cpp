@@ -61,7 +61,7 @@ void AlarmSimulation::stopTimers()
 void AlarmSimulation::TimSimulationTimer()
 {
     m_timSimulation.setEnabled(false);
-    m_alarm.ActivateAlarm(QStringLiteral("Alarm simulated"));
+    m_alarm.ActivateAlarm(ReportEvent::AlarmSimulated);
     startPeriod();
     // The lamp shows every simulated trigger, accepted or not.
     m_lamp.light();

@@ -109,12 +109,13 @@ void MainLogic::createDetection()
         m_services.timers, m_services.clock, *m_report, m_services.makeAlertTransport,
         DataFolder + AlertOutboxFileName, QSysInfo::machineHostName()});
     m_alerts->apply(guard.alerts);
-    m_report->onMessage([this](const QString& message) {
+    m_report->onMessage([this](ReportEvent event, const QString& text) {
         if (m_alerts)
-            m_alerts->reportMessage(message);
+            m_alerts->reportMessage(event, text);
     });
-    connect(m_controller.get(), &AlarmController::alarmAccepted, this,
-            [this](const QString& message) { m_alerts->alarmAccepted(message); });
+    connect(
+        m_controller.get(), &AlarmController::alarmAccepted, this,
+        [this](ReportEvent event, const QString& text) { m_alerts->alarmAccepted(event, text); });
     m_deviceWatch =
         std::make_unique<AudioDeviceWatch>(m_services.audio, *m_report, *m_recording);
 }
@@ -200,7 +201,7 @@ void MainLogic::askPinToClose(std::function<void()> close)
 void MainLogic::terminationRequested()
 {
     if (closeNeedsPin())
-        m_report->AddToReport(QStringLiteral("Alarm - Terminated while armed"));
+        m_report->AddToReport(ReportEvent::TerminatedWhileArmed);
     m_closeGranted = true;
 }
 
