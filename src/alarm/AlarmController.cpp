@@ -81,7 +81,7 @@ void AlarmController::StartOrDelayStart()
         AlarmStopStart(true);
         return;
     }
-    m_report.AddToReport(QStringLiteral("Waiting %1 second(s) before Activation").arg(seconds));
+    m_report.AddToReport(ReportEvent::ActivationWaiting, QString::number(seconds));
     m_timActivationDelay.setInterval(delayInterval(seconds));
     m_timActivationDelay.setEnabled(true);
     m_timActivationDelayFlash.setEnabled(true);
@@ -98,17 +98,17 @@ void AlarmController::AlarmStopStart(bool start)
     if (start) {
         m_queue.clear();
         m_report.deleteFile();
-        const std::pair<Switch, const char*> enabledLines[] = {
-            {Switch::ActMicDetectToggle, "Microphone Detection - Enabled"},
-            {Switch::ActMouDetectToggle, "Mouse Detection - Enabled"},
-            {Switch::ActSimToggle, "Simulation - Enabled"},
-            {Switch::ActKeyDetectToggle, "Keyboard Detection - Enabled"},
+        const std::pair<Switch, ReportEvent> enabledLines[] = {
+            {Switch::ActMicDetectToggle, ReportEvent::MicrophoneDetectionEnabled},
+            {Switch::ActMouDetectToggle, ReportEvent::MouseDetectionEnabled},
+            {Switch::ActSimToggle, ReportEvent::SimulationEnabled},
+            {Switch::ActKeyDetectToggle, ReportEvent::KeyboardDetectionEnabled},
         };
-        for (const auto& [detector, line] : enabledLines) {
+        for (const auto& [detector, event] : enabledLines) {
             if (m_context.switches.isOn(detector))
-                m_report.AddToReport(QString::fromLatin1(line));
+                m_report.AddToReport(event);
         }
-        m_report.AddToReport(QStringLiteral("Alarm - Activated"));
+        m_report.AddToReport(ReportEvent::AlarmActivated);
         return;
     }
     m_context.view.ResetTriggerCount();
@@ -116,20 +116,20 @@ void AlarmController::AlarmStopStart(bool start)
     stopDelay(m_timActivationDelay, m_timActivationDelayFlash, Lamp::shpLedActivationDelay);
     stopDelay(m_timTriggerDelay, m_timTriggerDelayFlash, Lamp::shpLedTriggerDelay);
     m_queue.clear();
-    m_report.AddToReport(QStringLiteral("Alarm - Stoped"));
+    m_report.AddToReport(ReportEvent::AlarmStopped);
     m_context.store.DeleteSetting(gRegistry::StateKey, Switches::valueName(Switch::ActActivateToggle));
     m_autostart.remove();
 }
 
-void AlarmController::ActivateAlarm(const QString& message)
+void AlarmController::ActivateAlarm(ReportEvent event)
 {
     // Called for every block of a loud sound: a rejected trigger only looks.
     if (!armed() || m_timActivationDelay.isEnabled() || m_timTempMute.isEnabled() ||
         !m_queue.isEmpty() || m_playback.IsPlaying())
         return;
     m_timTempMute.setEnabled(true);
-    m_report.AddToReport(message);
-    emit alarmAccepted(message);
+    m_report.AddToReport(event);
+    emit alarmAccepted(event, ReportEventText(event));
     const int seconds = m_context.tunables.value(Tunable::spnTriggerDelay);
     if (seconds <= 0) {
         m_queue.AddTask();

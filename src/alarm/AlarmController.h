@@ -33,7 +33,7 @@ public:
     void StartOrDelayStart();
     /// true completes the activation, false disarms.
     void AlarmStopStart(bool start);
-    void ActivateAlarm(const QString& message) override;
+    void ActivateAlarm(ReportEvent event) override;
     /// A key released anywhere in the main window: Esc disarms, through the PIN gate.
     void FormKeyUp(int key);
     /// At the main window's first activation: the armed period running at the last close
@@ -41,8 +41,8 @@ public:
     void ResumeArmedPeriod();
 
 signals:
-    /// A trigger was accepted: the alarm is on its way.
-    void alarmAccepted(const QString& message);
+    /// A trigger was accepted: the alarm is on its way. The text is the one the report got.
+    void alarmAccepted(ReportEvent event, const QString& text);
 
 public:
     Timer& TimActivationDelay() { return m_timActivationDelay; }

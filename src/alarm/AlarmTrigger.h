@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "report/ReportEvent.h"
 
 /// Where the detectors and the simulation ask for the alarm; the controller decides.
 class AlarmTrigger
@@ -8,5 +8,5 @@ class AlarmTrigger
 public:
     virtual ~AlarmTrigger() = default;
     /// The one entry point for triggers; a rejected trigger changes nothing at all.
-    virtual void ActivateAlarm(const QString& message) = 0;
+    virtual void ActivateAlarm(ReportEvent event) = 0;
 };

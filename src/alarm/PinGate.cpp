@@ -35,7 +35,7 @@ void PinGate::submit(const QString& pin)
     const Pin::Check check = Pin::verify(m_pinHash, pin);
     if (check != Pin::Check::Right) {
         if (check == Pin::Check::Damaged && !std::exchange(m_damageReported, true))
-            m_report.AddToReport(QStringLiteral("Stored PIN damaged - no PIN can disarm"));
+            m_report.AddToReport(ReportEvent::StoredPinDamaged);
         wrongPin();
         return;
     }
@@ -60,10 +60,10 @@ void PinGate::cancel()
 void PinGate::wrongPin()
 {
     ++m_wrongInARow;
-    m_report.AddToReport(QStringLiteral("Wrong PIN entered"));
+    m_report.AddToReport(ReportEvent::WrongPinEntered);
     m_prompt.showWrongPin();
     if (m_wrongInARow == WrongPinsBeforeTrigger)
-        m_trigger.ActivateAlarm(QStringLiteral("Disarm attempt with a wrong PIN"));
+        m_trigger.ActivateAlarm(ReportEvent::WrongPinDisarmAttempt);
     if (m_wrongInARow <= WrongPinsBeforeTrigger)
         return;
     // 1 s after the fourth, then twice as long each time.

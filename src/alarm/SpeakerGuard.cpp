@@ -24,7 +24,7 @@ void SpeakerGuard::engage()
 {
     if (!m_with.volume) {
         if (!std::exchange(m_toldNoServer, true))
-            m_with.report.AddToReport(QStringLiteral("No sound server - speakers not kept on"));
+            m_with.report.AddToReport(ReportEvent::NoSoundServer);
         return;
     }
     if (m_engaged)
@@ -59,9 +59,9 @@ void SpeakerGuard::speakersChanged(const VolumeState& state)
     // States on the way to the one asked for are not someone else's doing.
     if (std::exchange(m_settled, false)) {
         if (state.muted && !std::exchange(m_toldMuted, true))
-            m_with.report.AddToReport(QStringLiteral("Speakers muted - restored"));
+            m_with.report.AddToReport(ReportEvent::SpeakersMutedRestored);
         if (state.volume < target.volume && !std::exchange(m_toldLowered, true))
-            m_with.report.AddToReport(QStringLiteral("Volume lowered - restored"));
+            m_with.report.AddToReport(ReportEvent::VolumeLoweredRestored);
     }
     m_with.volume->setSpeakers(target);
 }

@@ -2,27 +2,65 @@
 
 #include "alert/AlertSettings.h"
 
-#include <QHash>
-
-QString AlertKindOfReportMessage(const QString& message)
+namespace {
+/// What an event is to the alerts: its kind, or none, and whether it comes as an accepted
+/// trigger rather than as a line of the report (the report gets the trigger's line too, and it
+/// must not go out twice).
+struct EventAlert
 {
-    static const QHash<QString, QString> kinds{
-        {QStringLiteral("Alarm - Activated"), AlertKind::Arming},
-        {QStringLiteral("Alarm - Stoped"), AlertKind::Arming},
-        {QStringLiteral("Wrong PIN entered"), AlertKind::Pin},
-        {QStringLiteral("Stored PIN damaged - no PIN can disarm"), AlertKind::Pin},
-        {QStringLiteral("Speakers muted - restored"), AlertKind::Tamper},
-        {QStringLiteral("Volume lowered - restored"), AlertKind::Tamper},
-        {QStringLiteral("Alarm - Terminated while armed"), AlertKind::Tamper},
-    };
-    return kinds.value(message);
+    QString kind;
+    bool trigger = false;
+};
+
+EventAlert alertOf(ReportEvent event)
+{
+    // No default: a new event does not compile until it is given its kind, or none.
+    switch (event) {
+    case ReportEvent::AlarmActivated:
+    case ReportEvent::AlarmStopped:
+        return {AlertKind::Arming};
+    case ReportEvent::WrongPinEntered:
+    case ReportEvent::StoredPinDamaged:
+        return {AlertKind::Pin};
+    case ReportEvent::SpeakersMutedRestored:
+    case ReportEvent::VolumeLoweredRestored:
+    case ReportEvent::TerminatedWhileArmed:
+        return {AlertKind::Tamper};
+    case ReportEvent::MicrophoneDetected:
+    case ReportEvent::MouseDetected:
+    case ReportEvent::KeyboardDetected:
+    case ReportEvent::AlarmSimulated:
+        return {AlertKind::Trigger, true};
+    case ReportEvent::MicrophoneMuted:
+        return {AlertKind::Tamper, true};
+    case ReportEvent::WrongPinDisarmAttempt:
+        return {AlertKind::Pin, true};
+    case ReportEvent::ActivationWaiting:
+    case ReportEvent::MicrophoneDetectionEnabled:
+    case ReportEvent::MouseDetectionEnabled:
+    case ReportEvent::SimulationEnabled:
+    case ReportEvent::KeyboardDetectionEnabled:
+    case ReportEvent::NoSoundServer:
+    case ReportEvent::AudioDeviceLost:
+    case ReportEvent::AudioDeviceRestored:
+    case ReportEvent::MouseSeesOnlyX11Windows:
+    case ReportEvent::AlertDeliveryFailing:
+    case ReportEvent::AlertDeliveryRestored:
+        return {};
+    }
+    return {};
+}
+} // namespace
+
+QString AlertKindOfReportMessage(ReportEvent event)
+{
+    const EventAlert alert = alertOf(event);
+    return alert.trigger ? QString() : alert.kind;
 }
 
-QString AlertKindOfTrigger(const QString& message)
+QString AlertKindOfTrigger(ReportEvent event)
 {
-    if (message == QLatin1String("Microphone muted"))
-        return AlertKind::Tamper;
-    if (message == QLatin1String("Disarm attempt with a wrong PIN"))
-        return AlertKind::Pin;
-    return AlertKind::Trigger;
+    // Whatever the alarm accepted is a trigger, unless its event says otherwise.
+    const EventAlert alert = alertOf(event);
+    return alert.trigger ? alert.kind : AlertKind::Trigger;
 }

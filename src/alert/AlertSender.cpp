@@ -43,19 +43,19 @@ void AlertSender::send(const QString& kind, const QString& detail)
     sendNext();
 }
 
-void AlertSender::reportMessage(const QString& message)
+void AlertSender::reportMessage(ReportEvent event, const QString& text)
 {
-    const QString kind = AlertKindOfReportMessage(message);
+    const QString kind = AlertKindOfReportMessage(event);
     if (kind == AlertKind::Arming)
-        m_heartbeat.setEnabled(message == QLatin1String("Alarm - Activated") &&
+        m_heartbeat.setEnabled(event == ReportEvent::AlarmActivated &&
                                m_settings.heartbeatMinutes > 0);
     if (!kind.isEmpty())
-        send(kind, message);
+        send(kind, text);
 }
 
-void AlertSender::alarmAccepted(const QString& message)
+void AlertSender::alarmAccepted(ReportEvent event, const QString& text)
 {
-    send(AlertKindOfTrigger(message), message);
+    send(AlertKindOfTrigger(event), text);
 }
 
 void AlertSender::sendNext()
@@ -77,7 +77,7 @@ void AlertSender::posted(const AlertOutcome& outcome, const QString& id, int tol
     m_posting = false;
     if (!outcome.delivered) {
         if (!std::exchange(m_failing, true))
-            m_with.report.AddToReport(QStringLiteral("Alert delivery failing (%1)").arg(outcome.text()));
+            m_with.report.AddToReport(ReportEvent::AlertDeliveryFailing, outcome.text());
         m_retry.setInterval(m_retryMs);
         m_retry.setEnabled(true);
         m_retryMs = std::min(m_retryMs * 2, LastRetryMs);
@@ -87,6 +87,6 @@ void AlertSender::posted(const AlertOutcome& outcome, const QString& id, int tol
     m_outbox.save();
     m_retryMs = FirstRetryMs;
     if (std::exchange(m_failing, false))
-        m_with.report.AddToReport(QStringLiteral("Alert delivery restored"));
+        m_with.report.AddToReport(ReportEvent::AlertDeliveryRestored);
     sendNext();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Outbox.h"
-#include "core/Timer.h"
 #include "alert/AlertSettings.h"
+#include "core/Timer.h"
+#include "report/ReportEvent.h"
 
 #include <QObject>
 
@@ -35,11 +36,11 @@ public:
                 QObject* parent = nullptr);
     ~AlertSender() override;
 
-    /// A line the report got: an event to send when it is of a chosen kind; arming and
-    /// disarming start and stop the heartbeat.
-    void reportMessage(const QString& message);
-    /// The alarm accepted a trigger.
-    void alarmAccepted(const QString& message);
+    /// A line the report got, with the text written for it: an event to send when it is of a
+    /// chosen kind; arming and disarming start and stop the heartbeat.
+    void reportMessage(ReportEvent event, const QString& text);
+    /// The alarm accepted a trigger; the text is the one the report got.
+    void alarmAccepted(ReportEvent event, const QString& text);
 
     const Outbox& outbox() const { return m_outbox; }
 

@@ -31,16 +31,16 @@ void RemoteAlerts::apply(const AlertSettings& settings)
         settings, m_with.outboxPath);
 }
 
-void RemoteAlerts::reportMessage(const QString& message)
+void RemoteAlerts::reportMessage(ReportEvent event, const QString& text)
 {
     if (m_sender)
-        m_sender->reportMessage(message);
+        m_sender->reportMessage(event, text);
 }
 
-void RemoteAlerts::alarmAccepted(const QString& message)
+void RemoteAlerts::alarmAccepted(ReportEvent event, const QString& text)
 {
     if (m_sender)
-        m_sender->alarmAccepted(message);
+        m_sender->alarmAccepted(event, text);
 }
 
 void RemoteAlerts::sendTest(const AlertSettings& settings, std::function<void(const QString&)> told)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alert/AlertSettings.h"
+#include "report/ReportEvent.h"
 
 #include <QString>
 #include <functional>
@@ -37,8 +38,8 @@ public:
     /// outbox file carries what is undelivered over to a restarted sender, and is dropped when
     /// alerts are turned off.
     void apply(const AlertSettings& settings);
-    void reportMessage(const QString& message);
-    void alarmAccepted(const QString& message);
+    void reportMessage(ReportEvent event, const QString& text);
+    void alarmAccepted(ReportEvent event, const QString& text);
     /// Posts a test alert with these settings, outside the outbox; `told` hears the outcome in
     /// words, later. A new test replaces one still under way.
     void sendTest(const AlertSettings& settings, std::function<void(const QString&)> told);

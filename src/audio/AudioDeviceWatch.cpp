@@ -19,7 +19,7 @@ void AudioDeviceWatch::audioDeviceLost()
     if (m_lost)
         return;
     m_lost = true;
-    m_report.AddToReport(QStringLiteral("Audio device lost"));
+    m_report.AddToReport(ReportEvent::AudioDeviceLost);
 }
 
 void AudioDeviceWatch::audioDeviceRestored()
@@ -27,6 +27,6 @@ void AudioDeviceWatch::audioDeviceRestored()
     if (!m_lost)
         return;
     m_lost = false;
-    m_report.AddToReport(QStringLiteral("Audio device restored"));
+    m_report.AddToReport(ReportEvent::AudioDeviceRestored);
     m_restored();
 }

@@ -37,7 +37,7 @@ void AlarmSimulation::start()
 void AlarmSimulation::TimSimulationTimer()
 {
     m_timSimulation.setEnabled(false);
-    m_with.alarm.ActivateAlarm(QStringLiteral("Alarm simulated"));
+    m_with.alarm.ActivateAlarm(ReportEvent::AlarmSimulated);
     start();
     // The lamp shows every simulated trigger, accepted or not.
     m_lamp.light();

@@ -27,7 +27,7 @@ void KeyboardDetector::KeyHookProc()
 {
     if (m_with.promptTakesKeys && m_with.promptTakesKeys())
         return;
-    m_with.alarm.ActivateAlarm(QStringLiteral("Keyboard detected"));
+    m_with.alarm.ActivateAlarm(ReportEvent::KeyboardDetected);
 }
 
 void KeyboardDetector::keySubscriptionCancelled()

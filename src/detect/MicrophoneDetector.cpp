@@ -42,7 +42,7 @@ void MicrophoneDetector::countReport()
     if (m_triggerCount < std::numeric_limits<int>::max())
         ++m_triggerCount;
     if (m_triggerCount > m_with.tunables.value(Tunable::trkMicTriggerDuration)) {
-        m_with.alarm.ActivateAlarm(QStringLiteral("Microphone detected"));
+        m_with.alarm.ActivateAlarm(ReportEvent::MicrophoneDetected);
         m_lamp.light();
     }
 }

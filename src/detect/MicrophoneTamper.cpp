@@ -29,5 +29,5 @@ void MicrophoneTamper::microphoneChanged(const VolumeState& state)
     m_last = state;
     // The alarm itself ignores the trigger while it is not armed and listening.
     if (silencedNow && m_switches.isOn(Switch::ActMicDetectToggle))
-        m_alarm.ActivateAlarm(QStringLiteral("Microphone muted"));
+        m_alarm.ActivateAlarm(ReportEvent::MicrophoneMuted);
 }

@@ -30,8 +30,7 @@ void MouseDetector::StartMouseHook()
     // A failed start is silent: the switch stays on and the detector hears nothing.
     m_hookActive = m_with.pointer.start(*this);
     if (m_hookActive && m_with.pointer.seesOnlyX11Windows())
-        m_with.report.AddToReport(
-            QStringLiteral("Mouse detection sees only X11 windows in a Wayland session"));
+        m_with.report.AddToReport(ReportEvent::MouseSeesOnlyX11Windows);
 }
 
 void MouseDetector::StopMouseHook()
@@ -71,7 +70,7 @@ void MouseDetector::MouseHookProc(PointerEvent event)
 
 void MouseDetector::MouseDetected()
 {
-    m_with.alarm.ActivateAlarm(QStringLiteral("Mouse detected"));
+    m_with.alarm.ActivateAlarm(ReportEvent::MouseDetected);
     m_lamp.light();
 }
 

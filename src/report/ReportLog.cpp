@@ -31,12 +31,18 @@ QString ReportLog::timeStamp() const
            now.toString(QStringLiteral("mm"));
 }
 
-void ReportLog::AddToReport(const QString& message)
+void ReportLog::AddToReport(ReportEvent event, const QString& argument)
 {
+    const QString text = ReportEventText(event, argument);
     // A repeat is an event of its own even where the report shows it once.
     if (m_onMessage)
-        m_onMessage(message);
-    const QString line = QLatin1Char('[') + timeStamp() + QStringLiteral("] ") + message;
+        m_onMessage(event, text);
+    appendLine(text);
+}
+
+void ReportLog::appendLine(const QString& text)
+{
+    const QString line = QLatin1Char('[') + timeStamp() + QStringLiteral("] ") + text;
     if (!m_lines.isEmpty() && m_lines.last() == line)
         return;
     m_lines.append(line);

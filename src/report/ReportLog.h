@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportEvent.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,9 +20,9 @@ public:
     const QStringList& ReportLines() const { return m_lines; }
     QString filePath() const;
 
-    /// Appends "[dd.mm.yy hh:nn] message" unless it repeats the last line, then saves the file.
-    /// A failed save keeps the line in memory and reports nothing.
-    void AddToReport(const QString& message);
+    /// Appends "[dd.mm.yy hh:nn] " and the event's text unless that repeats the last line, then
+    /// saves the file. A failed save keeps the line in memory and reports nothing.
+    void AddToReport(ReportEvent event, const QString& argument = {});
 
     /// Replaces ReportLines with the file's lines when the file exists and can be read.
     void loadFile();
@@ -30,8 +32,15 @@ public:
         m_bytes.clear();
     }
     void deleteFile();
-    /// Hears every message from now on, a repeat the report drops included; nullptr stops it.
-    void onMessage(std::function<void(const QString& message)> listener) { m_onMessage = std::move(listener); }
+    /// Hears every event from now on with the text written for it, a repeat the report drops
+    /// included; nullptr stops it.
+    using Listener = std::function<void(ReportEvent event, const QString& text)>;
+    void onMessage(Listener listener) { m_onMessage = std::move(listener); }
+
+protected:
+    /// What AddToReport does with the event's text, unheard by the listener; open to tests of
+    /// the keeping of lines itself, which need texts of their own.
+    void appendLine(const QString& text);
 
 private:
     QString timeStamp() const;
@@ -42,7 +51,7 @@ private:
     QString m_timeSeparator;
     QStringList m_lines;
     QList<QByteArray> m_bytes; // each line as the file holds it, written back unchanged
-    std::function<void(const QString&)> m_onMessage;
+    Listener m_onMessage;
 };
 
 /// "Report.txt" in the reports folder.

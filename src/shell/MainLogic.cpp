@@ -117,10 +117,11 @@ void MainLogic::createAlerts()
         m_services.timers, m_services.clock, *m_parts.report, m_services.makeAlertTransport,
         DataFolder + AlertOutboxFileName, QSysInfo::machineHostName()});
     RemoteAlerts& alerts = *m_parts.alerts;
-    m_parts.report->onMessage([&alerts](const QString& message) { alerts.reportMessage(message); });
-    QObject::connect(m_parts.controller.get(), &AlarmController::alarmAccepted,
-                     m_parts.controller.get(),
-                     [&alerts](const QString& message) { alerts.alarmAccepted(message); });
+    m_parts.report->onMessage(
+        [&alerts](ReportEvent event, const QString& text) { alerts.reportMessage(event, text); });
+    QObject::connect(
+        m_parts.controller.get(), &AlarmController::alarmAccepted, m_parts.controller.get(),
+        [&alerts](ReportEvent event, const QString& text) { alerts.alarmAccepted(event, text); });
     m_protection = std::make_unique<Protection>(m_services.store, m_services.timers,
                                                 m_services.audio, m_parts);
 }

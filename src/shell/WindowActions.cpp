@@ -149,6 +149,6 @@ void WindowActions::windowClosed()
 void WindowActions::terminationRequested()
 {
     if (closeNeedsPin())
-        m_parts.report->AddToReport(QStringLiteral("Alarm - Terminated while armed"));
+        m_parts.report->AddToReport(ReportEvent::TerminatedWhileArmed);
     m_closeGranted = true;
 }

@@ -1,4 +1,5 @@
 #include "AlarmFixture.h"
+#include "SoundTestFiles.h"
 
 #include <QTest>
 
@@ -31,7 +32,7 @@ private slots:
         prepare(f, 10, 0);
         f.switches.setTag(Switch::ActMicDetectToggle, 1);
         f.switches.setTag(Switch::ActSimToggle, 1);
-        f.report.AddToReport("from the last armed period");
+        f.report.AddToReport(ReportEvent::AlarmStopped); // from the last armed period
         f.controller.ActActivateToggleExecute();
 
         QVERIFY(f.switches.isOn(Switch::ActActivateToggle));
@@ -52,7 +53,7 @@ private slots:
         QCOMPARE(f.view.lampColour(lamp), Colours::LampDelayFlash);
 
         // A trigger inside the delay leaves no trace.
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QVERIFY(!muted(f));
         QCOMPARE(f.messages(), QStringList{Waiting10});
 
@@ -84,7 +85,7 @@ private slots:
         AlarmFixture f;
         prepare(f, 0, 0);
         f.armAndWait();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QCOMPARE(f.messages().last(), QStringLiteral("Mouse detected"));
         QVERIFY(!f.queue.isEmpty());
         f.clock.advance(1499);
@@ -99,22 +100,23 @@ private slots:
         prepare(f, 0, 10);
         f.armAndWait();
         const qsizetype before = f.messages().size();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QVERIFY(f.controller.TimTriggerDelay().isEnabled());
         QVERIFY(f.queue.isEmpty());
 
         f.clock.advance(500);
         QCOMPARE(f.view.lampColour(Lamp::shpLedTriggerDelay), Colours::LampDelayFlash);
         f.clock.advance(500);
-        f.controller.ActivateAlarm("Microphone detected"); // muted
+        f.controller.ActivateAlarm(ReportEvent::MicrophoneDetected); // muted
         QCOMPARE(f.messages().size(), before + 1);
 
         f.clock.advance(1000);
         f.tunables.set(Tunable::spnTriggerDelay, 20); // read only when a delay starts
-        f.controller.ActivateAlarm("Microphone detected"); // accepted: written, mute restarted
+        // Accepted: written, and the mute restarted.
+        f.controller.ActivateAlarm(ReportEvent::MicrophoneDetected);
         QCOMPARE(f.messages().mid(before), (QStringList{"Mouse detected", "Microphone detected"}));
         f.clock.advance(1499);
-        f.controller.ActivateAlarm("Alarm simulated"); // the second mute still runs
+        f.controller.ActivateAlarm(ReportEvent::AlarmSimulated); // the second mute still runs
         QCOMPARE(f.messages().size(), before + 2);
 
         f.clock.advance(10000 - 3499 - 1);
@@ -137,18 +139,18 @@ private slots:
         f.tunables.set(Tunable::trkPersistence, 2);
         f.tunables.set(Tunable::trkPersistenceRandom, 0);
         f.armAndWait();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         const QStringList written = f.messages();
         // Sounds at 1..1101, 1251..2351 and 2501..3601.
         for (qint64 at : {2000, 2400, 3600}) {
             f.clock.advance(at - f.clock.elapsedMs());
-            f.controller.ActivateAlarm("Microphone detected");
+            f.controller.ActivateAlarm(ReportEvent::MicrophoneDetected);
             QCOMPARE(f.messages(), written);
             QVERIFY(!muted(f));
         }
         QCOMPARE(f.playback.calls.size(), 3);
         f.clock.advance(1);
-        f.controller.ActivateAlarm("Microphone detected");
+        f.controller.ActivateAlarm(ReportEvent::MicrophoneDetected);
         QCOMPARE(f.messages().last(), QStringLiteral("Microphone detected"));
     }
 
@@ -177,7 +179,7 @@ private slots:
         AlarmFixture f;
         prepare(f, 0, 0);
         f.armAndWait();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         f.clock.advance(300);
         QVERIFY(f.playback.IsPlaying());
         QVERIFY(!f.queue.isEmpty());
@@ -188,7 +190,7 @@ private slots:
         f.clock.advance(60000);
         QCOMPARE(f.playback.calls.size(), 1);
         // A trigger while disarmed is rejected.
-        f.controller.ActivateAlarm("Alarm simulated");
+        f.controller.ActivateAlarm(ReportEvent::AlarmSimulated);
         QCOMPARE(f.messages().last(), Stopped);
     }
 
@@ -221,17 +223,17 @@ private slots:
         AlarmFixture f;
         prepare(f, 0, 0);
         f.armAndWait();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         f.clock.advance(500);
         f.controller.ActActivateToggleExecute(); // disarm
         f.clock.advance(200);
         f.controller.ActActivateToggleExecute(); // arm again, no delay
         QCOMPARE(f.messages(), (QStringList{"Mouse Detection - Enabled", Activated}));
         f.clock.advance(300);
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QCOMPARE(f.messages(), (QStringList{"Mouse Detection - Enabled", Activated}));
         f.clock.advance(500); // 1500 ms after the accepted trigger
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QCOMPARE(f.messages().last(), QStringLiteral("Mouse detected"));
     }
 
@@ -239,7 +241,9 @@ private slots:
     {
         AlarmFixture f;
         prepare(f, 10, 0);
-        f.report.AddToReport("old line");
+        // The report as the last run left it.
+        makeFile(f.report.filePath(), "old line\r\n");
+        f.report.loadFile();
         f.controller.ResumeArmedPeriod(); // nothing was armed
         QCOMPARE(f.messages(), QStringList{"old line"});
         f.store.WriteSetting(gRegistry::StateKey, "Alarm Active", "yes");
@@ -262,11 +266,12 @@ private slots:
         f.switches.setTag(Switch::ActActivateToggle, 1);
         f.store.WriteSetting(gRegistry::StateKey, "Alarm Active", "T");
         f.controller.ResumeArmedPeriod();
-        f.controller.ActivateAlarm("Alarm simulated");
+        f.controller.ActivateAlarm(ReportEvent::AlarmSimulated);
         QCOMPARE(f.messages(), (QStringList{"Simulation - Enabled", Activated, "Alarm simulated"}));
         f.clock.advance(5000);
         QVERIFY(f.playback.calls.isEmpty());
-        f.controller.ActivateAlarm("Mouse detected"); // back to armed once the mute ran out
+        // Back to armed once the mute ran out.
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         QCOMPARE(f.messages().last(), QStringLiteral("Mouse detected"));
         f.controller.FormKeyUp(Qt::Key_Escape);
         QCOMPARE(f.messages().last(), Stopped);

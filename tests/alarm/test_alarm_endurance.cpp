@@ -26,7 +26,7 @@ private slots:
             const bool free = f.queue.isEmpty() && !f.playback.IsPlaying() &&
                               !f.controller.TimTempMute().isEnabled();
             const qsizetype linesBefore = f.report.ReportLines().size();
-            f.controller.ActivateAlarm(QStringLiteral("Mouse detected"));
+            f.controller.ActivateAlarm(ReportEvent::MouseDetected);
             const bool taken = f.controller.TimTempMute().isEnabled() && free;
             QVERIFY2(taken == free, "a trigger was taken while sounding or muted, or refused while free");
             accepted += taken;

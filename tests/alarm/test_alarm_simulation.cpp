@@ -102,7 +102,7 @@ private slots:
 
         f.playback.soundMs = 10 * Minute;
         f.controller.ActActivateToggleExecute();
-        f.controller.ActivateAlarm("Mouse detected");
+        f.controller.ActivateAlarm(ReportEvent::MouseDetected);
         const QStringList sounding = f.messages();
         QVERIFY(firesAfter(f, 5 * Minute - 250)); // sounding
         QCOMPARE(f.messages(), sounding);

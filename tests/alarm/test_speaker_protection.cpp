@@ -27,7 +27,7 @@ void prepare(AlarmFixture& f)
 /// Sets the alarm off and lets its first sound start.
 void soundAlarm(AlarmFixture& f)
 {
-    f.controller.ActivateAlarm("Mouse detected");
+    f.controller.ActivateAlarm(ReportEvent::MouseDetected);
     f.clock.advance(1);
     QVERIFY(f.playback.IsPlaying());
 }

@@ -39,6 +39,17 @@ QByteArray idOf(const AlertRequest& request)
     return header(request, "X-Ostrel-Event-Id");
 }
 
+/// The event as the report and the alarm tell it, with its own words.
+void reportLine(AlertSender& sender, ReportEvent event)
+{
+    sender.reportMessage(event, ReportEventText(event));
+}
+
+void accept(AlertSender& sender, ReportEvent event)
+{
+    sender.alarmAccepted(event, ReportEventText(event));
+}
+
 /// A sender on the virtual clock with its report and outbox in a private folder.
 struct SenderRig
 {
@@ -73,8 +84,9 @@ private slots:
     {
         SenderRig r;
         const auto sender = r.start();
-        for (const char* detail : {"Mouse detected", "Keyboard detected", "Microphone muted"})
-            sender->alarmAccepted(QString::fromLatin1(detail));
+        for (const ReportEvent event : {ReportEvent::MouseDetected, ReportEvent::KeyboardDetected,
+                                        ReportEvent::MicrophoneMuted})
+            accept(*sender, event);
         QCOMPARE(r.server.posted.size(), std::size_t(1)); // one at a time
 
         // The server is down for 30 s: tried again after 2, 4, 8 and 16 s.
@@ -107,7 +119,7 @@ private slots:
         QVERIFY(sender->outbox().empty());
 
         // The wait starts again from 2 s after a recovery.
-        sender->alarmAccepted("Mouse detected");
+        accept(*sender, ReportEvent::MouseDetected);
         QVERIFY(r.server.answer(Down));
         r.clock.advance(1999);
         QCOMPARE(r.server.waiting(), std::size_t(0));
@@ -119,7 +131,7 @@ private slots:
     {
         SenderRig r;
         const auto sender = r.start();
-        sender->alarmAccepted("Mouse detected");
+        accept(*sender, ReportEvent::MouseDetected);
         qint64 last = 0;
         for (int attempt = 0; attempt < 12; ++attempt) {
             QVERIFY(r.server.answer(Down));
@@ -136,9 +148,9 @@ private slots:
         SenderRig r;
         {
             const auto sender = r.start();
-            sender->alarmAccepted("Mouse detected");
-            sender->reportMessage("Alarm - Stoped");
-            sender->reportMessage("Audio device lost"); // not an alert
+            accept(*sender, ReportEvent::MouseDetected);
+            reportLine(*sender, ReportEvent::AlarmStopped);
+            reportLine(*sender, ReportEvent::AudioDeviceLost); // not an alert
         }
         const std::vector<AlertRequest> before = r.server.posted;
         QFile file(r.outboxPath);
@@ -161,7 +173,7 @@ private slots:
         SenderRig r;
         const auto sender = r.start();
         for (std::size_t i = 0; i < Outbox::Capacity + 5; ++i)
-            sender->alarmAccepted(QStringLiteral("Trigger %1").arg(i));
+            sender->alarmAccepted(ReportEvent::MouseDetected, QStringLiteral("Trigger %1").arg(i));
         QCOMPARE(sender->outbox().events().size(), Outbox::Capacity);
         QCOMPARE(sender->outbox().dropped(), 5);
         // The first, pushed out while under way, arrives: no event kept leaves for it, and it is
@@ -182,11 +194,11 @@ private slots:
         settings.events = {AlertKind::Trigger, AlertKind::Tamper};
         settings.heartbeatMinutes = 5;
         const auto sender = r.start(settings);
-        sender->reportMessage("Alarm - Activated");
-        sender->reportMessage("Wrong PIN entered");
-        sender->alarmAccepted("Disarm attempt with a wrong PIN");
+        reportLine(*sender, ReportEvent::AlarmActivated);
+        reportLine(*sender, ReportEvent::WrongPinEntered);
+        accept(*sender, ReportEvent::WrongPinDisarmAttempt);
         QVERIFY(r.server.posted.empty());
-        sender->reportMessage("Speakers muted - restored");
+        reportLine(*sender, ReportEvent::SpeakersMutedRestored);
         QCOMPARE(r.server.deliverAll(), 1);
 
         r.clock.advance(5 * 60 * 1000 - 1);
@@ -197,7 +209,7 @@ private slots:
         r.clock.advance(5 * 60 * 1000);
         QCOMPARE(r.server.deliverAll(), 1);
 
-        sender->reportMessage("Alarm - Stoped");
+        reportLine(*sender, ReportEvent::AlarmStopped);
         r.clock.advance(60 * 60 * 1000);
         QCOMPARE(r.server.waiting(), std::size_t(0));
     }
@@ -208,8 +220,9 @@ private slots:
         AlertSettings settings = settingsTo("https://alerts.example.org/x");
         settings.heartbeatMinutes = 1;
         const auto sender = r.start(settings);
-        r.report.onMessage([&](const QString& message) { sender->reportMessage(message); });
-        r.report.AddToReport("Alarm - Activated");
+        r.report.onMessage(
+            [&](ReportEvent event, const QString& text) { sender->reportMessage(event, text); });
+        r.report.AddToReport(ReportEvent::AlarmActivated);
         while (r.server.answer(Down) || r.clock.elapsedMs() < 10 * 60 * 1000)
             r.clock.advance(1000);
         const auto& waiting = sender->outbox().events();
@@ -218,8 +231,8 @@ private slots:
                  1);
 
         // The report shows a repeat within its minute once; the owner hears of each.
-        r.report.AddToReport("Wrong PIN entered");
-        r.report.AddToReport("Wrong PIN entered");
+        r.report.AddToReport(ReportEvent::WrongPinEntered);
+        r.report.AddToReport(ReportEvent::WrongPinEntered);
         QCOMPARE(r.messages().count("Wrong PIN entered"), 1);
         QCOMPARE(std::count_if(waiting.begin(), waiting.end(),
                                [](const AlertEvent& e) { return e.kind == AlertKind::Pin; }),
@@ -228,13 +241,14 @@ private slots:
 
     void theKindsOfTheReportsWords()
     {
-        QCOMPARE(AlertKindOfReportMessage("Alarm - Activated"), AlertKind::Arming);
-        QCOMPARE(AlertKindOfReportMessage("Wrong PIN entered"), AlertKind::Pin);
-        QCOMPARE(AlertKindOfReportMessage("Alarm - Terminated while armed"), AlertKind::Tamper);
-        QVERIFY(AlertKindOfReportMessage("Mouse detected").isEmpty()); // told as a trigger
-        QCOMPARE(AlertKindOfTrigger("Mouse detected"), AlertKind::Trigger);
-        QCOMPARE(AlertKindOfTrigger("Microphone muted"), AlertKind::Tamper);
-        QCOMPARE(AlertKindOfTrigger("Disarm attempt with a wrong PIN"), AlertKind::Pin);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::AlarmActivated), AlertKind::Arming);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::WrongPinEntered), AlertKind::Pin);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::TerminatedWhileArmed), AlertKind::Tamper);
+        // A trigger's line goes as the accepted trigger, not twice.
+        QVERIFY(AlertKindOfReportMessage(ReportEvent::MouseDetected).isEmpty());
+        QCOMPARE(AlertKindOfTrigger(ReportEvent::MouseDetected), AlertKind::Trigger);
+        QCOMPARE(AlertKindOfTrigger(ReportEvent::MicrophoneMuted), AlertKind::Tamper);
+        QCOMPARE(AlertKindOfTrigger(ReportEvent::WrongPinDisarmAttempt), AlertKind::Pin);
     }
 
     void bothFormatsCarryTheEventTheIdAndTheTokenAndTheHostOnlyWhenAllowed()

@@ -71,7 +71,7 @@ private slots:
         const auto soundAlarm = [&] {
             alarm.ActActivateToggleExecute();
             r.clock.advance(1500); // past any temporary mute
-            alarm.ActivateAlarm("Mouse detected");
+            alarm.ActivateAlarm(ReportEvent::MouseDetected);
             r.clock.advance(1);
             QVERIFY(r.playback->IsPlaying());
         };

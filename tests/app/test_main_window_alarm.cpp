@@ -321,9 +321,10 @@ private slots:
         activate(w);
         w.findChild<QAction*>("ActActivateToggle")->trigger();
         f.clock.advance(299000);
-        f.logic->parts().controller->ActivateAlarm("Mouse detected"); // trigger delay and mute now count
-        f.clock.advance(1000);                          // the simulation fires and lights its lamp
-        f.pointer.send(PointerEvent::LeftPress);        // both detectors light theirs
+        // The trigger delay and the mute now count.
+        f.logic->parts().controller->ActivateAlarm(ReportEvent::MouseDetected);
+        f.clock.advance(1000);                   // the simulation fires and lights its lamp
+        f.pointer.send(PointerEvent::LeftPress); // both detectors light theirs
         f.logic->parts().microphone->CheckLevel(90);
         f.logic->parts().taskQueue->AddTask(); // the player plays its first sound and polls on
         f.clock.advance(1);

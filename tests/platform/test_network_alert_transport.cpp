@@ -129,8 +129,10 @@ private slots:
         AlertSender sender({timers, clock, transport, report, QStringLiteral("desk")},
                            settingsTo(server.url()), env.root() + QStringLiteral("/outbox.jsonl"));
         const QStringList sent{"Mouse detected", "Keyboard detected", "Microphone muted"};
-        for (const QString& detail : sent)
-            sender.alarmAccepted(detail);
+        const ReportEvent events[] = {ReportEvent::MouseDetected, ReportEvent::KeyboardDetected,
+                                      ReportEvent::MicrophoneMuted};
+        for (qsizetype i = 0; i < sent.size(); ++i)
+            sender.alarmAccepted(events[i], ReportEventText(events[i]));
         QVERIFY(QTest::qWaitFor([&] { return report.ReportLines().size() == 1; }, 15000));
         QVERIFY(report.ReportLines().front().contains("Alert delivery failing ("));
         QTest::qWait(3000);

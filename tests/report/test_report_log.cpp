@@ -16,6 +16,13 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+/// The log with lines of the test's own words, for what holds for every line alike.
+class TextLog : public ReportLog
+{
+public:
+    using ReportLog::ReportLog;
+    void addLine(const QString& text) { appendLine(text); }
+};
 } // namespace
 
 class ReportLogTest : public QObject
@@ -27,7 +34,7 @@ private slots:
         TempEnvironment env;
         VirtualClock clock(QDateTime(QDate(2009, 3, 7), QTime(21, 5, 30)));
         ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("Alarm - Activated"));
+        log.AddToReport(ReportEvent::AlarmActivated);
         QCOMPARE(log.ReportLines(), QStringList{"[07.03.09 21:05] Alarm - Activated"});
         QCOMPARE(fileBytes(ReportsFolder + "Report.txt"), QByteArray("[07.03.09 21:05] Alarm - Activated\r\n"));
     }
@@ -47,7 +54,7 @@ private slots:
         ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
         log.loadFile();
         QCOMPARE(log.ReportLines().size(), 3);
-        log.AddToReport(QStringLiteral("Alarm - Activated"));
+        log.AddToReport(ReportEvent::AlarmActivated);
         QCOMPARE(fileBytes(log.filePath()),
                  QByteArray("[01.05.26 07:00] Caf\xe9 \xff\xfe\x80 detected\r\nplain\r\nlast\r\n"
                             "[04.05.26 08:30] Alarm - Activated\r\n"));
@@ -58,12 +65,12 @@ private slots:
         TempEnvironment env;
         VirtualClock clock(QDateTime(QDate(2026, 1, 2), QTime(9, 0, 10)));
         ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("Mouse detected"));
+        log.AddToReport(ReportEvent::MouseDetected);
         clock.advance(40000);
-        log.AddToReport(QStringLiteral("Mouse detected"));
+        log.AddToReport(ReportEvent::MouseDetected);
         QCOMPARE(log.ReportLines().size(), 1);
         clock.advance(15000); // 09:01:05
-        log.AddToReport(QStringLiteral("Mouse detected"));
+        log.AddToReport(ReportEvent::MouseDetected);
         QCOMPARE(log.ReportLines(), (QStringList{"[02.01.26 09:00] Mouse detected",
                                                  "[02.01.26 09:01] Mouse detected"}));
     }
@@ -73,9 +80,9 @@ private slots:
         TempEnvironment env;
         VirtualClock clock;
         ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("Mouse detected"));
-        log.AddToReport(QStringLiteral("Microphone detected"));
-        log.AddToReport(QStringLiteral("Mouse detected"));
+        log.AddToReport(ReportEvent::MouseDetected);
+        log.AddToReport(ReportEvent::MicrophoneDetected);
+        log.AddToReport(ReportEvent::MouseDetected);
         QCOMPARE(log.ReportLines().size(), 3);
         QCOMPARE(ReadReportFile(log.filePath()), log.ReportLines());
     }
@@ -84,8 +91,8 @@ private slots:
     {
         TempEnvironment env;
         VirtualClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
-        ReportLog log(clock, ReportsFolder, QString());
-        log.AddToReport(QStringLiteral("x"));
+        TextLog log(clock, ReportsFolder, QString());
+        log.addLine(QStringLiteral("x"));
         QCOMPARE(log.ReportLines().first(), QStringLiteral("[31.12.26 2359] x"));
         QCOMPARE(log.ReportLines().first().mid(1, 13).size(), 13);
     }
@@ -94,11 +101,36 @@ private slots:
     {
         TempEnvironment env;
         VirtualClock clock;
-        ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("a ] b\nsecond"));
+        TextLog log(clock, ReportsFolder, QStringLiteral(":"));
+        log.addLine(QStringLiteral("a ] b\nsecond"));
         QCOMPARE(log.ReportLines().size(), 1);
         QCOMPARE(ReadReportFile(log.filePath()).size(), 2);
         QCOMPARE(ReadReportFile(log.filePath()).at(1), QStringLiteral("second"));
+    }
+
+    void theListenerHearsEveryEventWithItsTextARepeatTheReportDropsIncluded()
+    {
+        TempEnvironment env;
+        VirtualClock clock;
+        ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
+        QList<std::pair<ReportEvent, QString>> heard;
+        log.onMessage([&](ReportEvent event, const QString& text) { heard.append({event, text}); });
+        log.AddToReport(ReportEvent::AlertDeliveryFailing, QStringLiteral("Connection refused"));
+        log.AddToReport(ReportEvent::AlertDeliveryFailing, QStringLiteral("Connection refused"));
+        log.AddToReport(ReportEvent::ActivationWaiting, QStringLiteral("10"));
+        const std::pair failing{ReportEvent::AlertDeliveryFailing,
+                                QStringLiteral("Alert delivery failing (Connection refused)")};
+        const std::pair waiting{ReportEvent::ActivationWaiting,
+                                QStringLiteral("Waiting 10 second(s) before Activation")};
+        QCOMPARE(heard, (QList{failing, failing, waiting}));
+        QCOMPARE(log.ReportLines().size(), 2);
+        QVERIFY(log.ReportLines().first().endsWith("] " + failing.second));
+        QVERIFY(log.ReportLines().last().endsWith("] " + waiting.second));
+
+        log.onMessage(nullptr);
+        log.AddToReport(ReportEvent::AlarmActivated);
+        QCOMPARE(heard.size(), 3);
+        QCOMPARE(log.ReportLines().size(), 3);
     }
 
     void readingSplitsAtEveryLineEndAndStopsAtNul_data()
@@ -129,12 +161,12 @@ private slots:
     {
         TempEnvironment env;
         VirtualClock clock;
-        ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("one"));
-        log.AddToReport(QStringLiteral("two"));
+        TextLog log(clock, ReportsFolder, QStringLiteral(":"));
+        log.addLine(QStringLiteral("one"));
+        log.addLine(QStringLiteral("two"));
         log.deleteFile();
         QVERIFY(!QFile::exists(log.filePath()));
-        log.AddToReport(QStringLiteral("three"));
+        log.addLine(QStringLiteral("three"));
         QCOMPARE(ReadReportFile(log.filePath()).size(), 3);
         QCOMPARE(ReadReportFile(log.filePath()), log.ReportLines());
     }
@@ -146,20 +178,20 @@ private slots:
         // A file where the reports folder should be: the folder cannot be created.
         makeFile(env.root() + "/blocked", "x");
         const QString blocked = env.root() + "/blocked/Reports/";
-        ReportLog log(clock, blocked, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("one"));
-        log.AddToReport(QStringLiteral("two"));
+        TextLog log(clock, blocked, QStringLiteral(":"));
+        log.addLine(QStringLiteral("one"));
+        log.addLine(QStringLiteral("two"));
         QCOMPARE(log.ReportLines().size(), 2);
         QVERIFY(!QFile::exists(log.filePath()));
 
         // A folder in the file's place: every save fails, even for root.
-        ReportLog failing(clock, ReportsFolder, QStringLiteral(":"));
+        TextLog failing(clock, ReportsFolder, QStringLiteral(":"));
         QVERIFY(QDir().mkpath(failing.filePath()));
-        failing.AddToReport(QStringLiteral("a"));
-        failing.AddToReport(QStringLiteral("b"));
+        failing.addLine(QStringLiteral("a"));
+        failing.addLine(QStringLiteral("b"));
         QCOMPARE(failing.ReportLines().size(), 2);
         QVERIFY(QDir().rmdir(failing.filePath()));
-        failing.AddToReport(QStringLiteral("c"));
+        failing.addLine(QStringLiteral("c"));
         QCOMPARE(ReadReportFile(failing.filePath()), failing.ReportLines());
         QCOMPARE(failing.ReportLines().size(), 3);
     }
@@ -168,16 +200,16 @@ private slots:
     {
         TempEnvironment env;
         VirtualClock clock;
-        ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
-        log.AddToReport(QStringLiteral("Alarm activated"));
-        log.AddToReport(QStringLiteral("Mouse detected"));
+        TextLog log(clock, ReportsFolder, QStringLiteral(":"));
+        log.addLine(QStringLiteral("Alarm activated"));
+        log.AddToReport(ReportEvent::MouseDetected);
         const QByteArray before = fileBytes(log.filePath());
         {
             FileSizeLimit full(0); // every write fails, as on a full disk
-            log.AddToReport(QStringLiteral("Sound detected"));
+            log.addLine(QStringLiteral("Sound detected"));
         }
         QCOMPARE(fileBytes(log.filePath()), before);
-        log.AddToReport(QStringLiteral("Alarm deactivated"));
+        log.addLine(QStringLiteral("Alarm deactivated"));
         QCOMPARE(ReadReportFile(log.filePath()).size(), 4);
         QCOMPARE(ReadReportFile(log.filePath()), log.ReportLines());
     }
@@ -186,14 +218,14 @@ private slots:
     {
         TempEnvironment env;
         VirtualClock clock;
-        ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
+        TextLog log(clock, ReportsFolder, QStringLiteral(":"));
         log.loadFile();
         QVERIFY(log.ReportLines().isEmpty());
-        log.AddToReport(QStringLiteral("one"));
+        log.addLine(QStringLiteral("one"));
         log.clear();
         QVERIFY(log.ReportLines().isEmpty());
         QCOMPARE(ReadReportFile(log.filePath()).size(), 1);
-        log.AddToReport(QStringLiteral("one"));
+        log.addLine(QStringLiteral("one"));
         QCOMPARE(ReadReportFile(log.filePath()).size(), 1);
     }
 };

@@ -4,10 +4,10 @@
 
 #include <QStringList>
 
-/// Records every request for the alarm.
+/// Records every request for the alarm, as the text its event writes to the report.
 class FakeAlarmTrigger : public AlarmTrigger
 {
 public:
-    void ActivateAlarm(const QString& message) override { requests << message; }
+    void ActivateAlarm(ReportEvent event) override { requests << ReportEventText(event); }
     QStringList requests;
 };

@@ -1,0 +1,57 @@
+#include "ReportEvent.h"
+
+QString ReportEventText(ReportEvent event, const QString& argument)
+{
+    // The words are those the report has always had, misspelling included.
+    switch (event) {
+    case ReportEvent::ActivationWaiting:
+        return QStringLiteral("Waiting %1 second(s) before Activation").arg(argument);
+    case ReportEvent::MicrophoneDetectionEnabled:
+        return QStringLiteral("Microphone Detection - Enabled");
+    case ReportEvent::MouseDetectionEnabled:
+        return QStringLiteral("Mouse Detection - Enabled");
+    case ReportEvent::SimulationEnabled:
+        return QStringLiteral("Simulation - Enabled");
+    case ReportEvent::KeyboardDetectionEnabled:
+        return QStringLiteral("Keyboard Detection - Enabled");
+    case ReportEvent::AlarmActivated:
+        return QStringLiteral("Alarm - Activated");
+    case ReportEvent::AlarmStopped:
+        return QStringLiteral("Alarm - Stoped");
+    case ReportEvent::TerminatedWhileArmed:
+        return QStringLiteral("Alarm - Terminated while armed");
+    case ReportEvent::MicrophoneDetected:
+        return QStringLiteral("Microphone detected");
+    case ReportEvent::MouseDetected:
+        return QStringLiteral("Mouse detected");
+    case ReportEvent::KeyboardDetected:
+        return QStringLiteral("Keyboard detected");
+    case ReportEvent::AlarmSimulated:
+        return QStringLiteral("Alarm simulated");
+    case ReportEvent::MicrophoneMuted:
+        return QStringLiteral("Microphone muted");
+    case ReportEvent::WrongPinDisarmAttempt:
+        return QStringLiteral("Disarm attempt with a wrong PIN");
+    case ReportEvent::WrongPinEntered:
+        return QStringLiteral("Wrong PIN entered");
+    case ReportEvent::StoredPinDamaged:
+        return QStringLiteral("Stored PIN damaged - no PIN can disarm");
+    case ReportEvent::SpeakersMutedRestored:
+        return QStringLiteral("Speakers muted - restored");
+    case ReportEvent::VolumeLoweredRestored:
+        return QStringLiteral("Volume lowered - restored");
+    case ReportEvent::NoSoundServer:
+        return QStringLiteral("No sound server - speakers not kept on");
+    case ReportEvent::AudioDeviceLost:
+        return QStringLiteral("Audio device lost");
+    case ReportEvent::AudioDeviceRestored:
+        return QStringLiteral("Audio device restored");
+    case ReportEvent::MouseSeesOnlyX11Windows:
+        return QStringLiteral("Mouse detection sees only X11 windows in a Wayland session");
+    case ReportEvent::AlertDeliveryFailing:
+        return QStringLiteral("Alert delivery failing (%1)").arg(argument);
+    case ReportEvent::AlertDeliveryRestored:
+        return QStringLiteral("Alert delivery restored");
+    }
+    return {};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+/// Every kind of line the program writes to the report. The words are ReportEventText's alone:
+/// whatever acts on a line (the alerts) decides by its event, never by its words.
+enum class ReportEvent
+{
+    // The armed period
+    ActivationWaiting, ///< takes the activation delay's seconds
+    MicrophoneDetectionEnabled,
+    MouseDetectionEnabled,
+    SimulationEnabled,
+    KeyboardDetectionEnabled,
+    AlarmActivated,
+    AlarmStopped,
+    TerminatedWhileArmed,
+    // Triggers, written when the alarm accepts them
+    MicrophoneDetected,
+    MouseDetected,
+    KeyboardDetected,
+    AlarmSimulated,
+    MicrophoneMuted,
+    WrongPinDisarmAttempt,
+    // The disarm PIN
+    WrongPinEntered,
+    StoredPinDamaged,
+    // The speakers, the audio devices and the detectors' limits
+    SpeakersMutedRestored,
+    VolumeLoweredRestored,
+    NoSoundServer,
+    AudioDeviceLost,
+    AudioDeviceRestored,
+    MouseSeesOnlyX11Windows,
+    // The remote alerts
+    AlertDeliveryFailing, ///< takes why delivery failed
+    AlertDeliveryRestored,
+};
+
+/// The event's line as the report shows it, after the time stamp; the argument fills the place
+/// of an event that takes one and is ignored by every other.
+QString ReportEventText(ReportEvent event, const QString& argument = {});
