@@ -311,7 +311,8 @@ private slots:
         const auto audio = startedEngine();
         QVERIFY(audio);
         std::vector<VolumeState> told;
-        audio->watchSpeakers([&](const VolumeState& state) { told.push_back(state); });
+        audio->volumeControl()->watchSpeakers(
+            [&](const VolumeState& state) { told.push_back(state); });
         QTRY_COMPARE(told.size(), std::size_t(1));
         QCOMPARE(told.back(), (VolumeState{PrivateSoundServer::Sink, 100, false}));
         QVERIFY(server.command({"set-sink-mute", PrivateSoundServer::Sink, "1"}));

@@ -21,14 +21,15 @@ std::uint32_t versionWord(const char* text)
 
 PulseBackend::PulseBackend()
     : m_connection(std::make_unique<PulseConnection>(static_cast<StreamOwner&>(*this),
-                                                   static_cast<AudioDeviceListener&>(*this))),
-      m_playback(*m_connection, m_streams), m_capture(*m_connection)
+                                                     static_cast<AudioDeviceListener&>(*this))),
+      m_volume(*m_connection), m_playback(*m_connection, m_streams), m_capture(*m_connection)
 {
 }
 
 PulseBackend::~PulseBackend()
 {
-    // The connection goes first: it ends the loop's thread and lets the streams go.
+    // The connection goes first: it waits for the speakers' last setting, ends the loop's thread
+    // and lets the streams go.
     m_connection.reset();
 }
 
@@ -251,21 +252,6 @@ bool PulseBackend::isActive(AudioHandle channel) const
     if (isRecording(channel))
         return m_capture.isRunning();
     return m_streams.isActive(channel);
-}
-
-void PulseBackend::watchSpeakers(std::function<void(const VolumeState&)> onChange)
-{
-    m_connection->watchSpeakers(std::move(onChange));
-}
-
-void PulseBackend::watchMicrophone(std::function<void(const VolumeState&)> onChange)
-{
-    m_connection->watchMicrophone(std::move(onChange));
-}
-
-void PulseBackend::setSpeakers(const VolumeState& state)
-{
-    m_connection->setSpeakers(state);
 }
 
 void PulseBackend::connectionDropped()

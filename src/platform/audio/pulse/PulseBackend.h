@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/audio/InputSwitches.h"
-#include "platform/audio/MixingBackend.h"
 #include "PulseCapture.h"
 #include "PulseConnection.h"
 #include "PulsePlayback.h"
-#include "platform/audio/RecordHandles.h"
+#include "PulseVolume.h"
 #include "audio/AudioBackend.h"
-#include "audio/VolumeControl.h"
+#include "platform/audio/InputSwitches.h"
+#include "platform/audio/MixingBackend.h"
+#include "platform/audio/RecordHandles.h"
 
 #include <chrono>
 #include <memory>
@@ -21,7 +21,6 @@
 /// the server goes away nothing plays or records (every stream stops), and the listener hears
 /// of it once; when it is back, the listener hears that too.
 class PulseBackend : public MixingBackend,
-                     public VolumeControl,
                      private PulseConnection::StreamOwner,
                      private AudioDeviceListener
 {
@@ -57,10 +56,7 @@ public:
     bool stop(AudioHandle channel) override;
     bool isActive(AudioHandle channel) const override;
 
-    VolumeControl* volumeControl() override { return this; }
-    void watchSpeakers(std::function<void(const VolumeState&)> onChange) override;
-    void watchMicrophone(std::function<void(const VolumeState&)> onChange) override;
-    void setSpeakers(const VolumeState& state) override;
+    VolumeControl* volumeControl() override { return &m_volume; }
 
 private:
     bool outputStarted() const override { return m_outputStarted; }
@@ -82,6 +78,7 @@ private:
     bool isRecording(AudioHandle channel) const;
 
     std::unique_ptr<PulseConnection> m_connection;
+    PulseVolume m_volume; // outlasts the connection, whose handlers reach it until it goes
     PulsePlayback m_playback;
     PulseCapture m_capture;
     AudioDeviceListener* m_listener = nullptr;

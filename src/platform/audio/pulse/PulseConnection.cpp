@@ -10,11 +10,6 @@
 #include <pulse/pulseaudio.h>
 
 namespace {
-int percentOf(const pa_cvolume& volume)
-{
-    return int((std::uint64_t(pa_cvolume_avg(&volume)) * 100 + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM);
-}
-
 /// Calls back once, `after` from now, on the loop's thread.
 pa_time_event* timeEventIn(pa_mainloop_api* api, std::chrono::microseconds after,
                            pa_time_event_cb_t callback, void* userdata)
@@ -36,7 +31,7 @@ PulseSource sourceFrom(const pa_source_info& info)
         traits.activePortType = info.active_port->type;
     traits.monitor = info.monitor_of_sink != PA_INVALID_INDEX;
     return PulseSource{info.name, traits.description, IsMicrophoneSource(traits),
-                       percentOf(info.volume), info.mute != 0, info.channel_map.channels};
+                       VolumePercent(info.volume), info.mute != 0, info.channel_map.channels};
 }
 } // namespace
 
@@ -60,7 +55,8 @@ PulseConnection::PulseConnection(StreamOwner& owner, AudioDeviceListener& events
 
 PulseConnection::~PulseConnection()
 {
-    settleSpeakers(SpeakerSettleTimeout);
+    if (m_devices)
+        m_devices->closing();
     pa_threaded_mainloop_stop(m_loop);
     // The loop's thread has ended: nothing else touches the state now. Going away is not a loss.
     m_everUp = false;
@@ -77,6 +73,17 @@ pa_mainloop_api* PulseConnection::api() const
     return pa_threaded_mainloop_get_api(m_loop);
 }
 
+void PulseConnection::setDeviceWatcher(DeviceWatcher* watcher)
+{
+    const Lock lock(*this);
+    m_devices = watcher;
+}
+
+void PulseConnection::signal()
+{
+    pa_threaded_mainloop_signal(m_loop, 0);
+}
+
 bool PulseServerState::usable() const
 {
     const bool hasSink = std::find(sinks.begin(), sinks.end(), defaultSink) != sinks.end();
@@ -89,6 +96,12 @@ void ForgetOperation(pa_operation* operation)
 {
     if (operation)
         pa_operation_unref(operation);
+}
+
+int VolumePercent(const pa_cvolume& volume)
+{
+    return int((std::uint64_t(pa_cvolume_avg(&volume)) * 100 + PA_VOLUME_NORM / 2) /
+               PA_VOLUME_NORM);
 }
 
 pa_context* PulseConnection::context() const
@@ -134,10 +147,10 @@ void PulseConnection::contextStateChanged()
             m_context,
             [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* self) {
                 auto* connection = static_cast<PulseConnection*>(self);
-                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK)
-                    connection->refreshSpeakers();
-                else
+                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK)
                     connection->refresh();
+                else if (connection->m_devices)
+                    connection->m_devices->sinkChanged();
             },
             this);
         ForgetOperation(pa_context_subscribe(
@@ -231,103 +244,16 @@ void PulseConnection::serverStateRead(PulseServerState state)
     m_state = std::move(state);
     if (m_phase == Phase::Up) {
         m_owner.defaultsChanged(m_state);
-        refreshSpeakers();
-        tellMicrophone();
+        if (m_devices)
+            m_devices->serverStateRead();
         return;
     }
     m_phase = Phase::Up;
-    pa_threaded_mainloop_signal(m_loop, 0);
-    refreshSpeakers();
-    tellMicrophone();
+    signal();
+    if (m_devices)
+        m_devices->serverStateRead();
     if (std::exchange(m_lostTold, false))
         toMainThread([this] { m_events.audioDeviceRestored(); });
-}
-
-void PulseConnection::refreshSpeakers()
-{
-    pa_context* ready = context();
-    if ((!m_speakers.watching && !m_speakerTarget) || !ready)
-        return;
-    ForgetOperation(pa_context_get_sink_info_by_name(
-        ready, m_state.defaultSink.c_str(),
-        [](pa_context*, const pa_sink_info* info, int eol, void* self) {
-            auto* connection = static_cast<PulseConnection*>(self);
-            if (!info || eol != 0)
-                return;
-            connection->applySpeakerTarget(*info);
-            if (connection->m_speakers.watching)
-                connection->tell(connection->m_speakers,
-                                 VolumeState{QString::fromUtf8(info->name), percentOf(info->volume),
-                                             info->mute != 0});
-        },
-        this));
-}
-
-void PulseConnection::tellMicrophone()
-{
-    if (!m_microphone.watching || !context())
-        return;
-    const auto source = std::find_if(m_state.sources.begin(), m_state.sources.end(),
-                                     [&](const PulseSource& s) { return s.name == m_state.defaultSource; });
-    if (source != m_state.sources.end())
-        tell(m_microphone, VolumeState{QString::fromUtf8(source->name), source->volume, source->muted});
-}
-
-void PulseConnection::tell(DeviceWatch& device, const VolumeState& state)
-{
-    if (device.told == state)
-        return;
-    device.told = state;
-    toMainThread([&device, state] {
-        if (device.onChange)
-            device.onChange(state);
-    });
-}
-
-void PulseConnection::watch(DeviceWatch& device, std::function<void(const VolumeState&)> onChange)
-{
-    device.onChange = std::move(onChange);
-    const Lock lock(*this);
-    device.watching = bool(device.onChange);
-    device.told.reset();
-    refreshSpeakers();
-    tellMicrophone();
-}
-
-void PulseConnection::watchSpeakers(std::function<void(const VolumeState&)> onChange)
-{
-    watch(m_speakers, std::move(onChange));
-}
-
-void PulseConnection::watchMicrophone(std::function<void(const VolumeState&)> onChange)
-{
-    watch(m_microphone, std::move(onChange));
-}
-
-void PulseConnection::setSpeakers(const VolumeState& state)
-{
-    const Lock lock(*this);
-    m_speakerTarget = state;
-    pa_context* ready = context();
-    if (!ready)
-        return;
-    // The sink's channels are read first, so that their balance is kept.
-    ForgetOperation(pa_context_get_sink_info_by_name(
-        ready, state.device.toUtf8().constData(),
-        [](pa_context*, const pa_sink_info* info, int eol, void* self) {
-            auto* connection = static_cast<PulseConnection*>(self);
-            if (info && eol == 0)
-                connection->applySpeakerTarget(*info);
-            else
-                pa_threaded_mainloop_signal(connection->m_loop, 0);
-        },
-        this));
-}
-
-void PulseConnection::settleSpeakers(std::chrono::milliseconds timeout)
-{
-    const Lock lock(*this);
-    waitWhile(timeout, [this] { return (m_speakerTarget || m_speakerSets > 0) && context(); });
 }
 
 void PulseConnection::waitWhile(std::chrono::milliseconds timeout, const std::function<bool()>& busy)
@@ -338,45 +264,12 @@ void PulseConnection::waitWhile(std::chrono::milliseconds timeout, const std::fu
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
             auto* connection = static_cast<PulseConnection*>(self);
             connection->m_timedOut = true;
-            pa_threaded_mainloop_signal(connection->m_loop, 0);
+            connection->signal();
         },
         this);
     while (busy() && !m_timedOut)
         pa_threaded_mainloop_wait(m_loop);
     api()->time_free(deadline);
-}
-
-void PulseConnection::speakerSetDone(pa_context*, int, void* self)
-{
-    auto* connection = static_cast<PulseConnection*>(self);
-    --connection->m_speakerSets;
-    pa_threaded_mainloop_signal(connection->m_loop, 0);
-}
-
-void PulseConnection::applySpeakerTarget(const pa_sink_info& sink)
-{
-    if (!m_speakerTarget || m_speakerTarget->device != QString::fromUtf8(sink.name))
-        return;
-    const VolumeState target = *std::exchange(m_speakerTarget, std::nullopt);
-    if (percentOf(sink.volume) != target.volume) {
-        const pa_volume_t wanted = pa_volume_t(std::uint64_t(PA_VOLUME_NORM) * unsigned(target.volume) / 100);
-        const pa_volume_t average = pa_cvolume_avg(&sink.volume);
-        pa_cvolume volume = sink.volume;
-        if (average == PA_VOLUME_MUTED) {
-            pa_cvolume_set(&volume, sink.volume.channels, wanted);
-        } else {
-            for (std::uint8_t c = 0; c < volume.channels; ++c)
-                volume.values[c] = pa_volume_t(std::min<std::uint64_t>(
-                    PA_VOLUME_MAX, std::uint64_t(sink.volume.values[c]) * wanted / average));
-        }
-        ++m_speakerSets;
-        ForgetOperation(pa_context_set_sink_volume_by_index(m_context, sink.index, &volume, &speakerSetDone, this));
-    }
-    if ((sink.mute != 0) != target.muted) {
-        ++m_speakerSets;
-        ForgetOperation(pa_context_set_sink_mute_by_index(m_context, sink.index, target.muted, &speakerSetDone, this));
-    }
-    pa_threaded_mainloop_signal(m_loop, 0);
 }
 
 void PulseConnection::fail()
@@ -400,10 +293,8 @@ void PulseConnection::drop()
     m_reading.reset();
     m_readAgain = false;
     m_rereadUnusable = false;
-    m_speakers.told.reset();
-    m_microphone.told.reset();
-    m_speakerTarget.reset();
-    m_speakerSets = 0;
+    if (m_devices)
+        m_devices->connectionDropped();
     m_owner.connectionDropped();
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
@@ -414,7 +305,7 @@ void PulseConnection::drop()
     }
     const bool wasUp = m_phase == Phase::Up;
     m_phase = Phase::Down;
-    pa_threaded_mainloop_signal(m_loop, 0);
+    signal();
     if (!m_everUp)
         return;
     if (wasUp && !m_lostTold) {

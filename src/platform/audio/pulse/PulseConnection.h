@@ -1,7 +1,5 @@
 #pragma once
 
-#include "audio/VolumeControl.h"
-
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -13,9 +11,9 @@
 class AudioDeviceListener;
 class QObject;
 struct pa_context;
+struct pa_cvolume;
 struct pa_defer_event;
 struct pa_operation;
-struct pa_sink_info;
 struct pa_mainloop_api;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -45,6 +43,8 @@ struct PulseServerState
 
 /// Lets go of a request whose answer is not awaited; a request the server refused is nothing.
 void ForgetOperation(pa_operation* operation);
+/// A device's volume in percent of normal, averaged over its channels.
+int VolumePercent(const pa_cvolume& volume);
 
 /// The one connection to the sound server, on libpulse's threaded main loop: everything the
 /// server says is handled on the loop's thread, with the loop's lock held. The connection reads
@@ -54,15 +54,35 @@ void ForgetOperation(pa_operation* operation);
 class PulseConnection
 {
 public:
-    /// The owner of the streams on this connection. Loop thread, with the lock held.
+    /// The owner of the streams on this connection.
     class StreamOwner
     {
     public:
         virtual ~StreamOwner() = default;
-        /// The connection is gone: every stream on it must be let go at once.
+        /// Loop thread, lock held (main thread: when connect() fails, or once the loop has ended
+        /// as the connection goes): every stream on it must be let go at once.
         virtual void connectionDropped() = 0;
-        /// The default sink or source may have changed: streams on the defaults follow them.
+        /// Loop thread, lock held: the default sink or source may have changed; streams on the
+        /// defaults follow them.
         virtual void defaultsChanged(const PulseServerState& state) = 0;
+    };
+
+    /// Who follows the devices' volume and mute on this connection.
+    class DeviceWatcher
+    {
+    public:
+        virtual ~DeviceWatcher() = default;
+        /// Loop thread, lock held: a sink came, went, or changed its volume or mute.
+        virtual void sinkChanged() = 0;
+        /// Loop thread, lock held: the server's state was read anew, on connecting and after
+        /// every change.
+        virtual void serverStateRead() = 0;
+        /// As StreamOwner::connectionDropped(): nothing asked of the server on it will be
+        /// answered.
+        virtual void connectionDropped() = 0;
+        /// Main thread, before the connection closes: what must still reach the server is
+        /// waited for here.
+        virtual void closing() = 0;
     };
 
     /// Holds the loop's lock: while it is held no server event is handled.
@@ -80,7 +100,8 @@ public:
 
     /// Main thread. Lost and restored are told to `events` on the main thread.
     PulseConnection(StreamOwner& owner, AudioDeviceListener& events);
-    /// Main thread: the loop ends first, so no handler runs while the connection goes.
+    /// Main thread: the watcher's closing() is waited for, then the loop ends, so no handler
+    /// runs while the connection goes.
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
@@ -99,41 +120,40 @@ public:
     /// Lock held: the loop's event interface, for timers of the streams' own.
     pa_mainloop_api* api() const;
 
-    /// Main thread: as VolumeControl says.
-    void watchSpeakers(std::function<void(const VolumeState&)> onChange);
-    void watchMicrophone(std::function<void(const VolumeState&)> onChange);
-    void setSpeakers(const VolumeState& state);
+    /// Main thread, before connecting: `watcher` hears of the devices from now on, and must
+    /// outlast the connection.
+    void setDeviceWatcher(DeviceWatcher* watcher);
+    /// Main thread, lock held: waits while `busy` holds, at most `timeout`; the loop's handlers
+    /// signal() when there is news.
+    void waitWhile(std::chrono::milliseconds timeout, const std::function<bool()>& busy);
+    /// Loop thread, lock held: wakes a waitWhile() on the main thread to look again.
+    void signal();
+    /// Any thread, lock held: calls `run` on the main thread, unless the connection is gone by
+    /// then.
+    void toMainThread(std::function<void()> run);
 
     /// Between connecting attempts while the server is away.
     static constexpr std::chrono::seconds RetryInterval{2};
-    /// How long going away waits for the speakers' last setting to be made.
-    static constexpr std::chrono::milliseconds SpeakerSettleTimeout{500};
 
 private:
     enum class Phase { Connecting, Up, Down };
 
-    // Loop thread, lock held.
+    /// Loop thread, lock held (main thread: from connect()).
     void startContext();
+    /// Loop thread, lock held.
     void contextStateChanged();
+    /// Loop thread, lock held.
     void refresh();
+    /// Loop thread, lock held.
     void serverStateRead(PulseServerState state);
-    void refreshSpeakers();
-    void tellMicrophone();
-    void applySpeakerTarget(const pa_sink_info& sink);
-    /// Main thread: waits, at most `timeout`, until the speakers are set as last asked, so that
-    /// a program that ends gives them back.
-    void settleSpeakers(std::chrono::milliseconds timeout);
-    static void speakerSetDone(pa_context* context, int success, void* self);
-    /// Main thread, lock held: waits while `busy` holds, at most `timeout`; the loop's handlers
-    /// signal when there is news.
-    void waitWhile(std::chrono::milliseconds timeout, const std::function<bool()>& busy);
+    /// Loop thread, lock held (main thread: when connect() fails, or once the loop has ended).
     void drop();
+    /// As drop().
     void scheduleRetry();
-    /// Loop thread: calls `run` on the main thread, unless the connection is gone by then.
-    void toMainThread(std::function<void()> run);
 
     StreamOwner& m_owner;
     AudioDeviceListener& m_events;
+    DeviceWatcher* m_devices = nullptr;    // lock held
     std::unique_ptr<QObject> m_mainThread; // the receiver of the calls to the main thread
     pa_threaded_mainloop* m_loop;
 
@@ -149,20 +169,4 @@ private:
     bool m_rereadUnusable = false; // an unusable reading while up is read once more
     pa_time_event* m_retry = nullptr;
     pa_defer_event* m_pendingFailure = nullptr;
-
-    /// A watched device: its last state told, and whom to tell.
-    struct DeviceWatch
-    {
-        bool watching = false; // lock held
-        std::optional<VolumeState> told; // lock held
-        std::function<void(const VolumeState&)> onChange; // main thread
-    };
-    void watch(DeviceWatch& device, std::function<void(const VolumeState&)> onChange);
-    /// Lock held: tells the state when it differs from the last one told.
-    void tell(DeviceWatch& device, const VolumeState& state);
-
-    DeviceWatch m_speakers;
-    DeviceWatch m_microphone;
-    std::optional<VolumeState> m_speakerTarget; // lock held: what setSpeakers asked for
-    int m_speakerSets = 0; // lock held: the speakers' settings the server has yet to confirm
 };
