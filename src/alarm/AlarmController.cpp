@@ -98,15 +98,9 @@ void AlarmController::AlarmStopStart(bool start)
     if (start) {
         m_queue.clear();
         m_report.deleteFile();
-        const std::pair<Switch, ReportEvent> enabledLines[] = {
-            {Switch::ActMicDetectToggle, ReportEvent::MicrophoneDetectionEnabled},
-            {Switch::ActMouDetectToggle, ReportEvent::MouseDetectionEnabled},
-            {Switch::ActSimToggle, ReportEvent::SimulationEnabled},
-            {Switch::ActKeyDetectToggle, ReportEvent::KeyboardDetectionEnabled},
-        };
-        for (const auto& [detector, event] : enabledLines) {
-            if (m_context.switches.isOn(detector))
-                m_report.AddToReport(event);
+        for (const SwitchRow& row : SwitchRows()) {
+            if (row.enabled && m_context.switches.isOn(row.which))
+                m_report.AddToReport(*row.enabled);
         }
         m_report.AddToReport(ReportEvent::AlarmActivated);
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "report/ReportEvent.h"
+
 #include <QString>
 #include <array>
+#include <optional>
 #include <span>
 
 class SettingsStore;
@@ -31,6 +34,8 @@ struct SwitchRow
     const char* ending;
     const char* offPicture;
     const char* onPicture;
+    /// The line that heads an armed period's report while the switch is on.
+    std::optional<ReportEvent> enabled;
 };
 
 /// Every switch, in the order the window creates and draws them.
