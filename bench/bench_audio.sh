@@ -15,8 +15,9 @@
 # COUNT clicks (bench_trigger.sh, on a rig of its own of the same kind). Ends with one table
 # of the figures, with the targets for the sound server's engine; fails when a figure could not
 # be taken. About 15 minutes with the defaults (3 windows of 30 s, COUNT 8).
-# Build first: cmake --build build --target ostrel bench_audio bench_trigger
-#   [OSTREL_BUILD_DIR=build] bench/bench_audio.sh [windows [seconds [count]]]
+# Build first: scripts/test makes build/release, the default (or cmake --build build/release
+# --target ostrel bench_audio bench_trigger).
+#   [OSTREL_BUILD_DIR=build/release] bench/bench_audio.sh [windows [seconds [count]]]
 #   bench/bench_audio.sh 1 5 2    # a quick look
 set -euo pipefail
 cd "$(dirname "$0")/.."

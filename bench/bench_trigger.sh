@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How fast the armed program raises the alarm on the headless rig: a loud tone into the sink
 # (microphone, trigger duration 0) and an xdotool click (mouse), each to the first alarm sample
-# at the sink's monitor, COUNT times each. Build first (cmake --build build). OSTREL_BUILD_DIR
-# names another build; OSTREL_AUDIO_BACKEND=pulse|portaudio forces the program's engine;
-# RIG_DESKTOP=1 lets the sound server behave as a desktop's (see scripts/headless-env.sh).
+# at the sink's monitor, COUNT times each. Build first (scripts/test makes build/release, the
+# default; OSTREL_BUILD_DIR names another build). OSTREL_AUDIO_BACKEND=pulse|portaudio forces
+# the program's engine; RIG_DESKTOP=1 lets the sound server behave as a desktop's (see
+# scripts/headless-env.sh).
 #   bench/bench_trigger.sh [count]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,11 +2,11 @@
 # The real program on the headless rig, for the benchmarks and the packaging test: the build it
 # comes from, the settings and sounds it starts with, starting and stopping it. Source it from the
 # checkout's root after scripts/headless-env.sh, and call these after start_rig.
-# OSTREL_BUILD_DIR names the build (default build; a relative path is taken from the checkout's
-# root); PROGRAM_EXECUTABLE, when set before sourcing, is the program to start instead of the
-# build's.
+# OSTREL_BUILD_DIR names the build (default build/release, the Release build scripts/test makes;
+# a relative path is taken from the checkout's root); PROGRAM_EXECUTABLE, when set before
+# sourcing, is the program to start instead of the build's.
 
-PROGRAM_BUILD=$(realpath -m "${OSTREL_BUILD_DIR:-build}")
+PROGRAM_BUILD=$(realpath -m "${OSTREL_BUILD_DIR:-build/release}")
 PROGRAM_EXECUTABLE=${PROGRAM_EXECUTABLE:-$PROGRAM_BUILD/ostrel}
 PROGRAM_PID=
 
