@@ -1,10 +1,10 @@
 #include "AlarmController.h"
 
-#include "core/AutostartEntry.h"
 #include "Intervals.h"
 #include "Switches.h"
 #include "TaskQueue.h"
 #include "audio/AlarmPlayback.h"
+#include "core/AutostartEntry.h"
 #include "core/Colours.h"
 #include "report/ReportLog.h"
 #include "settings/Tunables.h"
@@ -26,8 +26,8 @@ AlarmController::AlarmController(const AlarmContext& context, TaskQueue& queue,
                                  AlarmPlayback& playback, ReportLog& report,
                                  AutostartEntry& autostart, const QByteArray& pinHash,
                                  PinPrompt& pinPrompt, QObject* parent)
-    : QObject(parent), m_context(context), m_queue(queue), m_playback(playback),
-      m_report(report), m_autostart(autostart), m_timActivationDelay(context.timers, 0),
+    : QObject(parent), m_context(context), m_queue(queue), m_playback(playback), m_report(report),
+      m_autostart(autostart), m_timActivationDelay(context.timers, 0),
       m_timActivationDelayFlash(context.timers, FlashMs), m_timTriggerDelay(context.timers, 0),
       m_timTriggerDelayFlash(context.timers, FlashMs), m_timTempMute(context.timers, TempMuteMs),
       m_pinGate(pinHash, report, *this, context.timers, pinPrompt)
@@ -111,7 +111,8 @@ void AlarmController::AlarmStopStart(bool start)
     stopDelay(m_timTriggerDelay, m_timTriggerDelayFlash, Lamp::shpLedTriggerDelay);
     m_queue.clear();
     m_report.AddToReport(ReportEvent::AlarmStopped);
-    m_context.store.DeleteSetting(gRegistry::StateKey, Switches::valueName(Switch::ActActivateToggle));
+    m_context.store.DeleteSetting(gRegistry::StateKey,
+                                  Switches::valueName(Switch::ActActivateToggle));
     m_autostart.remove();
 }
 

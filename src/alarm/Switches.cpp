@@ -8,10 +8,12 @@ namespace {
 constexpr SwitchRow Rows[] = {
     {Switch::ActMicDetectToggle, "ActMicDetectToggle", "ActMicDetectToggle", SwitchPlace::Header,
      "Mic", "btnMicDetect", 0, "Use", "Disable", " Microphone Detection",
-     ":/switches/micdetect_off.svg", ":/switches/micdetect_on.svg", ReportEvent::MicrophoneDetectionEnabled},
+     ":/switches/micdetect_off.svg", ":/switches/micdetect_on.svg",
+     ReportEvent::MicrophoneDetectionEnabled},
     {Switch::ActMouDetectToggle, "ActMouDetectToggle", "ActMouDetectToggle", SwitchPlace::Header,
      "Mouse", "btnMouDetect", 44, "Use", "Disable", " Mouse Detection",
-     ":/switches/moudetect_off.svg", ":/switches/moudetect_on.svg", ReportEvent::MouseDetectionEnabled},
+     ":/switches/moudetect_off.svg", ":/switches/moudetect_on.svg",
+     ReportEvent::MouseDetectionEnabled},
     {Switch::ActSimToggle, "ActSimToggle", "ActSimToggle", SwitchPlace::Header, "Sim",
      "btnSimulation", 88, "Use", "Disable", " Alarm Simulation", ":/switches/simulation_off.svg",
      ":/switches/simulation_on.svg", ReportEvent::SimulationEnabled},
@@ -19,8 +21,8 @@ constexpr SwitchRow Rows[] = {
      "btnActivate", 190, "Activate", "Stop", " Alarm", ":/switches/activate_off.svg",
      ":/switches/activate_on.svg", std::nullopt},
     {Switch::ActKeyDetectToggle, "ActKeyDetectToggle", "ActKeyDetectToggle",
-     SwitchPlace::OptionsMenu, "Keyboard Detection", nullptr, 0, nullptr, nullptr, nullptr,
-     nullptr, nullptr, ReportEvent::KeyboardDetectionEnabled},
+     SwitchPlace::OptionsMenu, "Keyboard Detection", nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+     nullptr, ReportEvent::KeyboardDetectionEnabled},
 };
 } // namespace
 

@@ -11,12 +11,23 @@ class SettingsStore;
 
 /// The switches of the main window, held as the Tag of their actions: 1 = on, 0 = off. The
 /// armed switch and every trigger's switch are one of these.
-enum class Switch { ActActivateToggle, ActMicDetectToggle, ActMouDetectToggle, ActSimToggle, ActKeyDetectToggle };
+enum class Switch
+{
+    ActActivateToggle,
+    ActMicDetectToggle,
+    ActMouDetectToggle,
+    ActSimToggle,
+    ActKeyDetectToggle
+};
 constexpr std::size_t SwitchCount = 5;
 
 /// Where a switch's control sits: a picture button in the header, or a checkable item of the
 /// "Options" menu.
-enum class SwitchPlace { Header, OptionsMenu };
+enum class SwitchPlace
+{
+    Header,
+    OptionsMenu
+};
 
 /// Everything about a switch that is the same for every switch: its names, where its control
 /// sits, the words of its hint and its pictures. The window builds the controls from these.

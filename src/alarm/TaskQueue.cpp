@@ -28,7 +28,8 @@ int field(const QString& entry, int position)
     const QString text = entry.mid(position - 1, FieldLength);
     bool ok = false;
     const int number = text.toInt(&ok);
-    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     return ok && digitsOnly ? number : -1;
 }
 

@@ -28,7 +28,8 @@ NtfyLook lookOf(const QString& kind)
 QByteArray headerText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    const bool plain =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
     return plain ? utf8 : "=?UTF-8?B?" + utf8.toBase64() + "?=";
 }
 } // namespace

@@ -17,7 +17,8 @@ const QString NtfyName = QStringLiteral("ntfy");
 /// This computer: "localhost", ::1, or an IPv4 address written out in 127.0.0.0/8.
 bool isLoopback(const QString& host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host == QLatin1String("::1"))
         return true;
     const QStringList parts = host.split(QLatin1Char('.'));
     if (parts.size() != 4 || parts.front() != QLatin1String("127"))
@@ -25,7 +26,8 @@ bool isLoopback(const QString& host)
     return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
         bool number = false;
         const int value = part.toInt(&number);
-        return number && part.size() <= 3 && !part.startsWith(QLatin1Char('+')) && value >= 0 && value <= 255;
+        return number && part.size() <= 3 && !part.startsWith(QLatin1Char('+')) && value >= 0 &&
+               value <= 255;
     });
 }
 } // namespace
@@ -39,12 +41,14 @@ AlertSettings AlertSettings::read(SettingsStore& store)
     if (!AcceptsAlerts(settings.url))
         settings.url.clear();
     settings.token = store.ReadSetting(GuardKey, TokenValue);
-    settings.format = store.ReadSetting(GuardKey, FormatValue) == JsonName ? Format::Json : Format::Ntfy;
+    settings.format =
+        store.ReadSetting(GuardKey, FormatValue) == JsonName ? Format::Json : Format::Ntfy;
     const QString events = store.ReadSetting(GuardKey, EventsValue);
     if (!events.isEmpty()) {
         settings.events.clear();
         for (const QString& kind : events.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (AlertKind::Chosen.contains(kind.trimmed()) && !settings.events.contains(kind.trimmed()))
+            if (AlertKind::Chosen.contains(kind.trimmed()) &&
+                !settings.events.contains(kind.trimmed()))
                 settings.events << kind.trimmed();
     }
     settings.heartbeatMinutes =
@@ -70,7 +74,8 @@ void AlertSettings::write(SettingsStore& store) const
         store.DeleteSetting(GuardKey, EventsValue);
     else
         store.WriteSetting(GuardKey, EventsValue,
-                           events.isEmpty() ? QStringLiteral("none") : events.join(QLatin1Char(',')));
+                           events.isEmpty() ? QStringLiteral("none")
+                                            : events.join(QLatin1Char(',')));
     store.WriteSetting(GuardKey, HeartbeatValue, QString::number(heartbeatMinutes));
     setOrDelete(SendHostValue, sendHost ? QStringLiteral("T") : QString());
 }

@@ -20,7 +20,11 @@ inline const QStringList Chosen{Trigger, Arming, Pin, Tamper};
 /// Where and how the events reach the owner: off until an address is set.
 struct AlertSettings
 {
-    enum class Format { Ntfy, Json };
+    enum class Format
+    {
+        Ntfy,
+        Json
+    };
     static constexpr int MaxHeartbeatMinutes = 60;
 
     QUrl url{};
@@ -32,7 +36,10 @@ struct AlertSettings
 
     bool enabled() const { return !url.isEmpty(); }
     bool operator==(const AlertSettings&) const = default;
-    bool sends(const QString& kind) const { return kind == AlertKind::Heartbeat || events.contains(kind); }
+    bool sends(const QString& kind) const
+    {
+        return kind == AlertKind::Heartbeat || events.contains(kind);
+    }
 
     static AlertSettings read(SettingsStore& store);
     void write(SettingsStore& store) const;

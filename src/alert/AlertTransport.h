@@ -36,7 +36,8 @@ public:
     virtual ~AlertTransport() = default;
     /// Posts the request; `done` is called once, later, on the main thread, unless cancel()
     /// comes first.
-    virtual void post(const AlertRequest& request, std::function<void(const AlertOutcome&)> done) = 0;
+    virtual void post(const AlertRequest& request,
+                      std::function<void(const AlertOutcome&)> done) = 0;
     /// Abandons every POST under way: their `done` is never called.
     virtual void cancel() = 0;
 };

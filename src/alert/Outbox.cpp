@@ -22,10 +22,11 @@ QByteArray line(const AlertEvent& event)
 
 std::optional<AlertEvent> eventFrom(const QJsonObject& object)
 {
-    AlertEvent event{object.value(QStringLiteral("id")).toString(),
-                     object.value(QStringLiteral("kind")).toString(),
-                     QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs),
-                     object.value(QStringLiteral("detail")).toString()};
+    AlertEvent event{
+        object.value(QStringLiteral("id")).toString(),
+        object.value(QStringLiteral("kind")).toString(),
+        QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs),
+        object.value(QStringLiteral("detail")).toString()};
     if (event.id.isEmpty() || event.kind.isEmpty() || !event.time.isValid())
         return std::nullopt;
     return event;
@@ -58,7 +59,8 @@ void Outbox::load()
 
 bool Outbox::holds(const QString& kind) const
 {
-    return std::any_of(m_events.begin(), m_events.end(), [&](const AlertEvent& e) { return e.kind == kind; });
+    return std::any_of(m_events.begin(), m_events.end(),
+                       [&](const AlertEvent& e) { return e.kind == kind; });
 }
 
 void Outbox::add(AlertEvent event)
@@ -89,7 +91,9 @@ bool Outbox::save() const
 {
     QByteArray bytes;
     if (m_dropped > 0)
-        bytes += QJsonDocument(QJsonObject{{DroppedKey, m_dropped}}).toJson(QJsonDocument::Compact) + '\n';
+        bytes +=
+            QJsonDocument(QJsonObject{{DroppedKey, m_dropped}}).toJson(QJsonDocument::Compact) +
+            '\n';
     for (const QByteArray& encoded : m_lines)
         bytes += encoded;
     // The events may name what happened at home: the owner's eyes only.

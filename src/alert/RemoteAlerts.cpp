@@ -26,9 +26,10 @@ void RemoteAlerts::apply(const AlertSettings& settings)
         return;
     }
     m_transport = m_with.makeTransport();
-    m_sender = std::make_unique<AlertSender>(
-        AlertSender::Collaborators{m_with.timers, m_with.clock, *m_transport, m_with.report, m_with.hostName},
-        settings, m_with.outboxPath);
+    m_sender = std::make_unique<AlertSender>(AlertSender::Collaborators{m_with.timers, m_with.clock,
+                                                                        *m_transport, m_with.report,
+                                                                        m_with.hostName},
+                                             settings, m_with.outboxPath);
 }
 
 void RemoteAlerts::reportMessage(ReportEvent event, const QString& text)
@@ -48,10 +49,12 @@ void RemoteAlerts::sendTest(const AlertSettings& settings, std::function<void(co
     if (!m_testTransport)
         m_testTransport = m_with.makeTransport();
     m_testTransport->cancel();
-    const AlertEvent test{QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("test"),
-                          m_with.clock.now().toUTC(), QStringLiteral("Test alert")};
-    m_testTransport->post(AlertMessage(test, settings, m_with.hostName, 0),
-                          [told = std::move(told)](const AlertOutcome& outcome) { told(outcome.text()); });
+    const AlertEvent test{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                          QStringLiteral("test"), m_with.clock.now().toUTC(),
+                          QStringLiteral("Test alert")};
+    m_testTransport->post(
+        AlertMessage(test, settings, m_with.hostName, 0),
+        [told = std::move(told)](const AlertOutcome& outcome) { told(outcome.text()); });
 }
 
 void RemoteAlerts::stop()

@@ -2,8 +2,8 @@
 
 #include "alarm/Switches.h"
 #include "core/Lamps.h"
-#include "shell/WebLinks.h"
 #include "settings/Tunables.h"
+#include "shell/WebLinks.h"
 
 #include <map>
 #include <utility>

@@ -1,26 +1,26 @@
 #include "Startup.h"
 
-#include "shell/MainLogic.h"
 #include "QtMessageBoxes.h"
 #include "audio/AlarmSoundPlayer.h"
-#include "platform/desktop/DesktopUrlOpener.h"
 #include "core/Clock.h"
 #include "core/Product.h"
 #include "core/QtTimerEngine.h"
 #include "core/Random.h"
 #include "fmMain.h"
 #include "fmThanx.h"
-#include "shell/gUtils.h"
-#include "shell/gVars.h"
 #include "platform/audio/AudioBackendChoice.h"
-#include "platform/net/NetworkAlertTransport.h"
+#include "platform/desktop/DesktopUrlOpener.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/desktop/SystemPrograms.h"
 #include "platform/desktop/TerminationSignals.h"
-#include "platform/x11/X11PointerSource.h"
 #include "platform/desktop/XdgAutostart.h"
+#include "platform/net/NetworkAlertTransport.h"
+#include "platform/x11/X11PointerSource.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
+#include "shell/MainLogic.h"
+#include "shell/gUtils.h"
+#include "shell/gVars.h"
 #include "sounds/QtSoundFileDialog.h"
 
 #include <QApplication>
@@ -54,7 +54,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ToolTip)
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->toolTipDuration() < 0)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->toolTipDuration() < 0)
                 widget->setToolTipDuration(HintHidePauseMs);
         return false;
     }

@@ -1,12 +1,12 @@
 #include "fmAbout.h"
 
+#include "core/Colours.h"
+#include "core/Product.h"
+#include "report/WindowBars.h"
 #include "shell/AboutFacts.h"
 #include "shell/Endpoints.h"
 #include "shell/WebLinks.h"
-#include "core/Colours.h"
-#include "core/Product.h"
 #include "shell/gVars.h"
-#include "report/WindowBars.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -72,10 +72,11 @@ TfrmAbout::TfrmAbout(UrlOpener& urls, QWidget* parent)
     // The window sees every key before its controls do.
     qApp->installEventFilter(this);
     // Another program taking the activation closes the window.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && isVisible())
-            reject();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive && isVisible())
+                    reject();
+            });
 }
 
 TfrmAbout::~TfrmAbout()
@@ -165,7 +166,8 @@ void TfrmAbout::buildLayout()
     label(this, QStringLiteral("Application data folder:"), QRect(TextLeft, 302, 200, 16));
     m_dataFolder = folderField("edtTntRoamingAppDataFolder", 302);
 
-    QPushButton* close = AddFooterButton(this, "btnCancel", QStringLiteral("Close"), Colours::GreetingBar);
+    QPushButton* close =
+        AddFooterButton(this, "btnCancel", QStringLiteral("Close"), Colours::GreetingBar);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -187,7 +189,8 @@ void TfrmAbout::FormActivate()
     const std::optional<MemoryStatus> memory = ReadMemoryStatus();
     m_memory->setText(memory ? MemoryText(memory->totalBytes, QLocale::system()) : QString());
     m_memoryLoad->setText(memory ? MemoryLoadText(memory->loadPercent) : QString());
-    for (const auto& [field, folder] : {std::pair{m_appFolder, AppFolder}, std::pair{m_dataFolder, DataFolder}}) {
+    for (const auto& [field, folder] :
+         {std::pair{m_appFolder, AppFolder}, std::pair{m_dataFolder, DataFolder}}) {
         field->setText(folder);
         field->setCursorPosition(0); // a long path shows its beginning
     }

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 
@@ -58,7 +58,8 @@ void TfrmMain::connectSwitches()
     connect(m_ui.ActViewReport, &QAction::triggered, &actions, [this, &actions] {
         TfrmReport::ShowReport(actions.messages(), actions.reportFile(), this);
     });
-    connect(this, &TfrmMain::keyReleased, &actions, [&actions](int key) { actions.keyReleased(key); });
+    connect(this, &TfrmMain::keyReleased, &actions,
+            [&actions](int key) { actions.keyReleased(key); });
 }
 
 void TfrmMain::connectTunables()
@@ -108,8 +109,7 @@ void TfrmMain::connectSoundList()
     // Imports ask questions: they run once the drop itself has finished.
     connect(
         list, &SoundCheckList::filesDropped, &actions,
-        [&actions](const QStringList& paths) { actions.dropSounds(paths); },
-        Qt::QueuedConnection);
+        [&actions](const QStringList& paths) { actions.dropSounds(paths); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::connectSpeakerTest()
@@ -140,7 +140,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         m_actions->openLink(WebLink::ProductPage);
     // A key event travels from the focused control up its parents: take it at its first stop.
     QWidget* firstStop = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (event->type() == QEvent::KeyRelease && watched == firstStop && firstStop->window() == this) {
+    if (event->type() == QEvent::KeyRelease && watched == firstStop &&
+        firstStop->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat())
             emit keyReleased(key->key());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/MainView.h"
 #include "MainWidgets.h"
+#include "shell/MainView.h"
 
 #include <QMainWindow>
 #include <QPointer>

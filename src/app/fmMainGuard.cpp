@@ -2,9 +2,9 @@
 #include "fmMain.h"
 
 #include "alarm/PinGate.h"
-#include "shell/MainActions.h"
 #include "app/protection/fmPinPrompt.h"
 #include "app/protection/fmProtection.h"
+#include "shell/MainActions.h"
 
 void TfrmMain::connectProtection()
 {

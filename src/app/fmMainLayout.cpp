@@ -125,12 +125,11 @@ void TfrmMain::addTunable(QWidget* parent, Tunable id, int top)
             d.endLabels.size() == 3
                 ? QList<Qt::Alignment>{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}
                 : QList<Qt::Alignment>{Qt::AlignLeft, Qt::AlignRight};
-        const QList<int> lefts = d.endLabels.size() == 3
-                                     ? QList<int>{0, labelWidth, 2 * labelWidth}
-                                     : QList<int>{0, 2 * labelWidth};
+        const QList<int> lefts = d.endLabels.size() == 3 ? QList<int>{0, labelWidth, 2 * labelWidth}
+                                                         : QList<int>{0, 2 * labelWidth};
         for (qsizetype i = 0; i < d.endLabels.size(); ++i)
-            label(parent, d.endLabels[i],
-                  QRect(ControlLeft + lefts[i], top + 24, labelWidth, 13), alignments[i]);
+            label(parent, d.endLabels[i], QRect(ControlLeft + lefts[i], top + 24, labelWidth, 13),
+                  alignments[i]);
     } else {
         auto* spin = new TunableSpinBox(d.minimum, d.maximum, d.defaultValue, parent);
         spin->setGeometry(ControlLeft, top + 9, 64, 22);
@@ -192,7 +191,8 @@ void TfrmMain::buildLeftColumn(QWidget* client)
     addTunable(simulation, Tunable::spnSimulateRandom, 44);
     m_ui.lamps[Lamp::shpLedSimulation] = lamp(simulation, "shpLedSimulation", 39);
 
-    QFrame* speakers = panel(client, "pnlSpeakersTest", QRect(5, 454, 260, 108), Colours::PanelDark);
+    QFrame* speakers =
+        panel(client, "pnlSpeakersTest", QRect(5, 454, 260, 108), Colours::PanelDark);
     label(speakers, QStringLiteral("Speakers Test"), QRect(8, 6, 244, 16), Qt::AlignCenter);
     m_ui.btnFrontLeft =
         button(speakers, "btnFrontLeft", QStringLiteral("L"), QRect(40, 32, 50, 30));
@@ -316,18 +316,19 @@ void TfrmMain::buildFooter(QWidget* client)
 void TfrmMain::setUpSystemVolumePanel(WinVersionClass versionClass)
 {
     if (versionClass == WinVersionClass::Newer) {
-        m_ui.lblSystemVolume->setText(QStringLiteral("If your system allows microphone boosting,\r\n"
-                                                     "you can achieve better alarm sensitivity."));
+        m_ui.lblSystemVolume->setText(
+            QStringLiteral("If your system allows microphone boosting,\r\n"
+                           "you can achieve better alarm sensitivity."));
         m_ui.btnSysVolumeControl->move(351, 18);
         m_ui.btnSysRecordingControl->hide();
         return;
     }
     // The doubled and tripled blanks are the text's own.
-    m_ui.lblSystemVolume->setText(
-        QStringLiteral("Set the microphone as  Recording device by selecting microphone\r\n"
-                       "in Recording control.  If your system allows  microphone advanced\r\n"
-                       "settings,   you  can  boost  it  to  achieve   better  alarm   sensitivity.\r\n"
-                       "Reduce feedback by muting the microphone in the Volume Control."));
+    m_ui.lblSystemVolume->setText(QStringLiteral(
+        "Set the microphone as  Recording device by selecting microphone\r\n"
+        "in Recording control.  If your system allows  microphone advanced\r\n"
+        "settings,   you  can  boost  it  to  achieve   better  alarm   sensitivity.\r\n"
+        "Reduce feedback by muting the microphone in the Volume Control."));
     m_ui.btnSysVolumeControl->move(351, 6);
     m_ui.btnSysRecordingControl->show();
 }

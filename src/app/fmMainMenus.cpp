@@ -1,8 +1,8 @@
 // The main menu: "Options", "Help" and "More".
 #include "fmMain.h"
 
-#include "shell/MainActions.h"
 #include "fmAbout.h"
+#include "shell/MainActions.h"
 
 #include <QMenuBar>
 #include <tuple>
@@ -47,7 +47,8 @@ void TfrmMain::buildMenus()
     };
     help->addSeparator();
     // The program compares no versions: checking for an update is a look at the product page.
-    m_ui.links.push_back({item(help, "Homepage1", QStringLiteral("Home Page")), WebLink::ProductPage});
+    m_ui.links.push_back(
+        {item(help, "Homepage1", QStringLiteral("Home Page")), WebLink::ProductPage});
     m_ui.links.push_back(
         {item(help, "Checkforupdate1", QStringLiteral("Check for Update")), WebLink::ProductPage});
     help->addSeparator();
@@ -56,11 +57,14 @@ void TfrmMain::buildMenus()
     QMenu* more = menuBar()->addMenu(QStringLiteral("More"));
     more->setObjectName(QStringLiteral("mnuMore"));
     for (const auto& [name, caption, link, isDefault] :
-         {std::tuple{"mniGetMoreProducts", "Get More Quillmere Products", WebLink::ProductList, true},
-          std::tuple{"mniRegisterToNewsletter", "Register to the Newsletter", WebLink::Newsletter, false},
+         {std::tuple{"mniGetMoreProducts", "Get More Quillmere Products", WebLink::ProductList,
+                     true},
+          std::tuple{"mniRegisterToNewsletter", "Register to the Newsletter", WebLink::Newsletter,
+                     false},
           std::tuple{"mniSellQuillmereProducts", "Sell Quillmere Products and Earn Money",
                      WebLink::Affiliate, false},
-          std::tuple{"mniTellaFriendSendEmail", "Tell a Friend (Send e-mail)", WebLink::TellAFriend, false}})
+          std::tuple{"mniTellaFriendSendEmail", "Tell a Friend (Send e-mail)", WebLink::TellAFriend,
+                     false}})
         m_ui.links.push_back({item(more, name, QString::fromLatin1(caption), isDefault), link});
 }
 

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
-#include <QPainter>
 #include <memory>
 
 namespace {
@@ -22,7 +22,8 @@ QPixmap iconPicture(QSize size)
     QSvgRenderer icon(QStringLiteral(":/program/ostrel.svg"));
     const int side = std::min(size.width(), size.height());
     QPainter painter(&picture);
-    icon.render(&painter, QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side));
+    icon.render(&painter,
+                QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side));
     return picture;
 }
 } // namespace
@@ -74,12 +75,13 @@ void TfrmThanx::buildLayout(const QString& productName)
     bold.setBold(true);
     thanks->setFont(bold);
 
-    auto* text = new QLabel(QStringLiteral("We encourage you to visit our web site for more Quillmere products.\n"
-                                           "We will be happy to answer your questions or hear your concerns.\n"
-                                           "\n"
-                                           "\n"
-                                           "With regards, Quillmere programmers"),
-                            this);
+    auto* text = new QLabel(
+        QStringLiteral("We encourage you to visit our web site for more Quillmere products.\n"
+                       "We will be happy to answer your questions or hear your concerns.\n"
+                       "\n"
+                       "\n"
+                       "With regards, Quillmere programmers"),
+        this);
     text->setObjectName(QStringLiteral("lbl2"));
     // The text was laid out for a narrower font than a Linux desktop's: it wraps at the label's
     // width and takes the height it needs, which the space above the footer allows.
@@ -106,9 +108,13 @@ bool TfrmThanx::eventFilter(QObject* watched, QEvent* event)
 {
     // Esc answers OK when it is released; its press alone does nothing.
     switch (EscapeKeyIn(this, watched, event)) {
-    case EscapeKey::Pressed: return true;
-    case EscapeKey::Released: accept(); return true;
-    case EscapeKey::Other: break;
+    case EscapeKey::Pressed:
+        return true;
+    case EscapeKey::Released:
+        accept();
+        return true;
+    case EscapeKey::Other:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,7 +3,12 @@
 #include <QString>
 
 /// Direction of an alarm sound.
-enum PanMode { PanRight = 0, PanCentre = 1, PanLeft = 2 };
+enum PanMode
+{
+    PanRight = 0,
+    PanCentre = 1,
+    PanLeft = 2
+};
 
 /// The alarm plays through this many slots, each holding one sound.
 inline constexpr int PlaySlotCount = 4;

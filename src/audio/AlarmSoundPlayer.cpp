@@ -35,7 +35,7 @@ int PlaybackFrequency(int f0, int global, int r)
     const std::int64_t f1 = f0 + g * (f0 / 100);
     const std::int64_t f2 = f1 + (r - RandomAlterationMaximum / 10) * (f1 / 100);
     return int(std::clamp<std::int64_t>(f2, ChannelAttributes::LowestFrequency,
-                                         ChannelAttributes::HighestFrequency));
+                                        ChannelAttributes::HighestFrequency));
 }
 
 AlarmSoundPlayer::AlarmSoundPlayer(AudioStreams& audio, const TunableValues& tunables,

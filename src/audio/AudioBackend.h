@@ -14,16 +14,16 @@ using AudioHandle = std::uint32_t;
 /// Why the last failing call failed, read through errorCode().
 namespace AudioError {
 constexpr std::uint32_t None = 0;
-constexpr std::uint32_t LibraryUnusable = 1;  // the sound library cannot be initialised
-constexpr std::uint32_t NotStarted = 2;       // the device the call needs is not started
-constexpr std::uint32_t NoDevice = 3;         // no such device or input
-constexpr std::uint32_t DeviceFailed = 4;     // the device refused to open or start
-constexpr std::uint32_t FileOpen = 5;         // the file cannot be opened or decoded
-constexpr std::uint32_t BadHandle = 6;        // no such channel
-constexpr std::uint32_t BadValue = 7;         // a parameter out of its range
-constexpr std::uint32_t Busy = 8;             // the device already records, or no free voice
-constexpr std::uint32_t NotAvailable = 9;     // the device cannot do that (e.g. set a level)
-constexpr std::uint32_t Ended = 10;           // the stream has played to its end
+constexpr std::uint32_t LibraryUnusable = 1; // the sound library cannot be initialised
+constexpr std::uint32_t NotStarted = 2;      // the device the call needs is not started
+constexpr std::uint32_t NoDevice = 3;        // no such device or input
+constexpr std::uint32_t DeviceFailed = 4;    // the device refused to open or start
+constexpr std::uint32_t FileOpen = 5;        // the file cannot be opened or decoded
+constexpr std::uint32_t BadHandle = 6;       // no such channel
+constexpr std::uint32_t BadValue = 7;        // a parameter out of its range
+constexpr std::uint32_t Busy = 8;            // the device already records, or no free voice
+constexpr std::uint32_t NotAvailable = 9;    // the device cannot do that (e.g. set a level)
+constexpr std::uint32_t Ended = 10;          // the stream has played to its end
 } // namespace AudioError
 
 /// A recording input's flag word, and the settings that setInput() takes.

@@ -22,8 +22,7 @@ void MicRecording::start(int selectedInput)
         AudioBackend::SampleRate,
         [this, generation](AudioHandle, quint32 level) { handOver(generation, level); });
     if (m_channel == 0) {
-        m_messages.warning(
-            QStringLiteral("Cannot start recording! (%1)").arg(m_audio.errorCode()));
+        m_messages.warning(QStringLiteral("Cannot start recording! (%1)").arg(m_audio.errorCode()));
     }
 }
 

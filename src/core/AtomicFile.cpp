@@ -12,8 +12,7 @@
 
 namespace {
 /// Repeats a call that a signal interrupted.
-template <typename Call>
-auto retryInterrupted(Call call)
+template <typename Call> auto retryInterrupted(Call call)
 {
     decltype(call()) result;
     do
@@ -26,7 +25,8 @@ auto retryInterrupted(Call call)
 void syncFolder(const QByteArray& file)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    const int fd = retryInterrupted([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int fd = retryInterrupted(
+        [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0)
         return;
     ::fsync(fd);

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 /// The main window's indicator lamps.
-enum class Lamp {
+enum class Lamp
+{
     shpLedMicDetection,
     shpLedMouDetection,
     shpLedTriggerDelay,

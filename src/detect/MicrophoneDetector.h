@@ -18,7 +18,8 @@ public:
 
 /// Turns the recording's level reports into microphone triggers: once more reports in a row than
 /// trkMicTriggerDuration reach trkMicTriggerVolume (reports of digital silence neither count
-/// nor break the row), every further loud one asks for the alarm. Armed or not, the gauges and the lamp show what it hears. Main thread only.
+/// nor break the row), every further loud one asks for the alarm. Armed or not, the gauges and the
+/// lamp show what it hears. Main thread only.
 class MicrophoneDetector : public LevelSink
 {
 public:

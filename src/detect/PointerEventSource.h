@@ -4,7 +4,15 @@
 #include <optional>
 
 /// What the desktop's pointer did.
-enum class PointerEvent { LeftPress, MiddlePress, RightPress, Wheel, Move, Other };
+enum class PointerEvent
+{
+    LeftPress,
+    MiddlePress,
+    RightPress,
+    Wheel,
+    Move,
+    Other
+};
 
 /// Receives the pointer events of the whole desktop, on the main thread.
 class PointerListener

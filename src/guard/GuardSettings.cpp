@@ -15,7 +15,8 @@ GuardSettings GuardSettings::read(SettingsStore& store)
     using gRegistry::GuardKey;
     GuardSettings settings;
     settings.pinHash = store.ReadSetting(GuardKey, PinHashValue).toUtf8();
-    settings.keepSpeakersOn = store.ReadSetting(GuardKey, KeepSpeakersOnValue) == QLatin1String("T");
+    settings.keepSpeakersOn =
+        store.ReadSetting(GuardKey, KeepSpeakersOnValue) == QLatin1String("T");
     bool number = false;
     const int volume = store.ReadSetting(GuardKey, SpeakerVolumeValue).toInt(&number);
     if (number)

@@ -37,8 +37,8 @@ QByteArray hash(const QString& pin)
 {
     HashBuffer out{};
     const QByteArray bytes = pin.toUtf8();
-    if (!ready() ||
-        crypto_pwhash_str(out.data(), bytes.constData(), std::size_t(bytes.size()), OpsLimit, MemLimit) != 0)
+    if (!ready() || crypto_pwhash_str(out.data(), bytes.constData(), std::size_t(bytes.size()),
+                                      OpsLimit, MemLimit) != 0)
         return {};
     return QByteArray(out.data());
 }
@@ -51,7 +51,8 @@ Check verify(const QByteArray& hashString, const QString& pin)
         crypto_pwhash_str_needs_rehash(buffer.data(), OpsLimit, MemLimit) < 0)
         return Check::Damaged;
     const QByteArray bytes = pin.toUtf8();
-    return crypto_pwhash_str_verify(buffer.data(), bytes.constData(), std::size_t(bytes.size())) == 0
+    return crypto_pwhash_str_verify(buffer.data(), bytes.constData(), std::size_t(bytes.size())) ==
+                   0
                ? Check::Right
                : Check::Wrong;
 }

@@ -13,7 +13,12 @@ bool acceptableLength(const QString& pin);
 /// The hash string of a new PIN; empty when hashing failed (out of memory).
 QByteArray hash(const QString& pin);
 
-enum class Check { Right, Wrong, Damaged };
+enum class Check
+{
+    Right,
+    Wrong,
+    Damaged
+};
 /// Whether the PIN is the one the hash string was made from; Damaged when the string is no
 /// Argon2id hash at all, which no PIN can match.
 Check verify(const QByteArray& hashString, const QString& pin);

@@ -8,7 +8,8 @@ ProtectionVerdict ApplyProtectionChange(GuardSettings& settings, const Protectio
 {
     if (change.alerts.enabled() && !AcceptsAlerts(change.alerts.url))
         return ProtectionVerdict::AlertAddress;
-    const bool touchesPin = change.removePin || !change.newPin.isEmpty() || !change.repeatedPin.isEmpty();
+    const bool touchesPin =
+        change.removePin || !change.newPin.isEmpty() || !change.repeatedPin.isEmpty();
     QByteArray pinHash = settings.pinHash;
     if (touchesPin) {
         if (!settings.pinHash.isEmpty() &&
@@ -39,14 +40,21 @@ ProtectionVerdict ApplyProtectionChange(GuardSettings& settings, const Protectio
 QString ProtectionVerdictText(ProtectionVerdict verdict)
 {
     switch (verdict) {
-    case ProtectionVerdict::Saved: return {};
-    case ProtectionVerdict::WrongCurrentPin: return QStringLiteral("The current PIN is wrong.");
+    case ProtectionVerdict::Saved:
+        return {};
+    case ProtectionVerdict::WrongCurrentPin:
+        return QStringLiteral("The current PIN is wrong.");
     case ProtectionVerdict::PinLength:
-        return QStringLiteral("A PIN has %1 to %2 characters.").arg(Pin::MinLength).arg(Pin::MaxLength);
-    case ProtectionVerdict::PinsDiffer: return QStringLiteral("The new PIN and its repetition differ.");
-    case ProtectionVerdict::HashFailed: return QStringLiteral("The PIN could not be stored.");
+        return QStringLiteral("A PIN has %1 to %2 characters.")
+            .arg(Pin::MinLength)
+            .arg(Pin::MaxLength);
+    case ProtectionVerdict::PinsDiffer:
+        return QStringLiteral("The new PIN and its repetition differ.");
+    case ProtectionVerdict::HashFailed:
+        return QStringLiteral("The PIN could not be stored.");
     case ProtectionVerdict::AlertAddress:
-        return QStringLiteral("The alert address must begin with https:// (http:// only to this computer).");
+        return QStringLiteral(
+            "The alert address must begin with https:// (http:// only to this computer).");
     }
     return {};
 }

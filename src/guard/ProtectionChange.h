@@ -16,7 +16,15 @@ struct ProtectionChange
     AlertSettings alerts{};
 };
 
-enum class ProtectionVerdict { Saved, WrongCurrentPin, PinLength, PinsDiffer, HashFailed, AlertAddress };
+enum class ProtectionVerdict
+{
+    Saved,
+    WrongCurrentPin,
+    PinLength,
+    PinsDiffer,
+    HashFailed,
+    AlertAddress
+};
 
 /// Applies the change to the settings when it is allowed; on any other verdict the settings
 /// stay as they were.

@@ -8,8 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-ReportLog::ReportLog(const Clock& clock, const QString& reportsFolder,
-                     const QString& timeSeparator)
+ReportLog::ReportLog(const Clock& clock, const QString& reportsFolder, const QString& timeSeparator)
     : m_clock(clock), m_folder(reportsFolder), m_timeSeparator(timeSeparator)
 {
 }

@@ -49,9 +49,13 @@ EscapeKey EscapeKeyIn(QWidget* window, QObject* watched, QEvent* event)
 bool CancelKeys(QDialog* dialog, QObject* watched, QEvent* event)
 {
     switch (EscapeKeyIn(dialog, watched, event)) {
-    case EscapeKey::Pressed: return true;
-    case EscapeKey::Released: dialog->reject(); return true;
-    case EscapeKey::Other: break;
+    case EscapeKey::Pressed:
+        return true;
+    case EscapeKey::Released:
+        dialog->reject();
+        return true;
+    case EscapeKey::Other:
+        break;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != dialog || event->type() != QEvent::KeyPress)
@@ -68,7 +72,8 @@ void CentreOnScreen(QWidget* window)
     window->move(window->screen()->availableGeometry().center() - window->rect().center());
 }
 
-QLabel* AddTitleBar(QWidget* window, const QString& caption, const char* captionName, std::uint32_t bgr)
+QLabel* AddTitleBar(QWidget* window, const QString& caption, const char* captionName,
+                    std::uint32_t bgr)
 {
     QFrame* title = bar(window, "Panel1", 0, bgr);
     auto* label = new QLabel(caption, title);
@@ -82,7 +87,8 @@ QLabel* AddTitleBar(QWidget* window, const QString& caption, const char* caption
     return label;
 }
 
-QPushButton* AddFooterButton(QWidget* window, const char* buttonName, const QString& caption, std::uint32_t bgr)
+QPushButton* AddFooterButton(QWidget* window, const char* buttonName, const QString& caption,
+                             std::uint32_t bgr)
 {
     QFrame* footer = bar(window, "Panel2", window->height() - WindowBarHeight, bgr);
     auto* button = new QPushButton(caption, footer);

@@ -73,7 +73,8 @@ void TfrmReport::buildLayout()
     nothing->setAlignment(Qt::AlignCenter);
     m_nothingToReport->hide();
 
-    QPushButton* close = AddFooterButton(this, "btnCancel", QStringLiteral("Close"), Colours::LampOff);
+    QPushButton* close =
+        AddFooterButton(this, "btnCancel", QStringLiteral("Close"), Colours::LampOff);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

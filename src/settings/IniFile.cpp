@@ -45,7 +45,8 @@ QByteArray quotedValue(const QString& value)
             (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) ||
             (c.isLowSurrogate() && i > 0 && value[i - 1].isHighSurrogate());
         const bool escape = c.unicode() < 0x20 || c.unicode() == 0x7F ||
-                            (c.isSurrogate() && !pairedSurrogate) || (afterHexEscape && isHexDigit(c));
+                            (c.isSurrogate() && !pairedSurrogate) ||
+                            (afterHexEscape && isHexDigit(c));
         afterHexEscape = escape;
         if (escape)
             out += "\\x" + QByteArray::number(c.unicode(), 16);

@@ -7,15 +7,23 @@ TunableDefinition slider(Tunable id, const char* name, const char* caption,
                          QStringList endLabels = {}, int minimum = 0, int defaultValue = 50,
                          int pageStep = 1, int tick = 5)
 {
-    return {id,       QString::fromLatin1(name), true, minimum, 100, defaultValue, pageStep, tick,
-            QString::fromLatin1(caption), std::move(endLabels)};
+    return {id,
+            QString::fromLatin1(name),
+            true,
+            minimum,
+            100,
+            defaultValue,
+            pageStep,
+            tick,
+            QString::fromLatin1(caption),
+            std::move(endLabels)};
 }
 
 TunableDefinition spinBox(Tunable id, const char* name, const char* caption, int minimum,
                           int maximum, int defaultValue)
 {
-    return {id, QString::fromLatin1(name), false, minimum, maximum, defaultValue, 1, 0,
-            QString::fromLatin1(caption), {}};
+    return {id, QString::fromLatin1(name),    false, minimum, maximum, defaultValue, 1,
+            0,  QString::fromLatin1(caption), {}};
 }
 } // namespace
 
@@ -23,7 +31,8 @@ const std::vector<TunableDefinition>& TunableDefinitions()
 {
     using T = Tunable;
     static const std::vector<TunableDefinition> definitions{
-        slider(T::trkMicTriggerVolume, "trkMicTriggerVolume", "Microphone Trigger\nVolume Detection"),
+        slider(T::trkMicTriggerVolume, "trkMicTriggerVolume",
+               "Microphone Trigger\nVolume Detection"),
         slider(T::trkMicTriggerDuration, "trkMicTriggerDuration",
                "Microphone Trigger\nLength Detection"),
         slider(T::trkMouseSensivity, "trkMouseSensivity", "Mouse Movement\nTrigger Sensivity",

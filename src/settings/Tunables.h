@@ -5,7 +5,8 @@
 #include <vector>
 
 /// The user-tunable values; each lives only in its control, named as the control.
-enum class Tunable {
+enum class Tunable
+{
     trkMicTriggerVolume,
     trkMicTriggerDuration,
     trkMouseSensivity,
@@ -32,7 +33,7 @@ struct TunableDefinition
     int defaultValue;
     int pageStep;
     int tickInterval;
-    QString caption;      // "\n" breaks the line
+    QString caption;       // "\n" breaks the line
     QStringList endLabels; // under the slider: left, (middle,) right
 };
 

@@ -92,7 +92,8 @@ bool SettingsStore::ReadSettingNames(const QString& keyPath, QStringList& names)
 {
     names.clear();
     const QString prefix = prefixOf(keyPath);
-    for (auto it = m_values.lowerBound(prefix); it != m_values.end() && it.key().startsWith(prefix); ++it) {
+    for (auto it = m_values.lowerBound(prefix); it != m_values.end() && it.key().startsWith(prefix);
+         ++it) {
         const QString name = it.key().mid(prefix.size());
         if (!name.contains(QLatin1Char('/')))
             names << decodeName(name);

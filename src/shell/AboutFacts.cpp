@@ -17,14 +17,18 @@ QString VersionLine(const QString& version, const QString& systemName)
 
 std::optional<MemoryStatus> ReadMemoryStatus()
 {
-    struct sysinfo info{};
+    struct sysinfo info
+    {
+    };
     if (sysinfo(&info) != 0 || info.totalram == 0)
         return std::nullopt;
     const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
     const std::uint64_t total = std::uint64_t(info.totalram) * unit;
     // Memory in use: what is neither free nor given to buffers.
-    const std::uint64_t available = (std::uint64_t(info.freeram) + std::uint64_t(info.bufferram)) * unit;
-    const int load = int(std::lround(100.0 * double(total - std::min(available, total)) / double(total)));
+    const std::uint64_t available =
+        (std::uint64_t(info.freeram) + std::uint64_t(info.bufferram)) * unit;
+    const int load =
+        int(std::lround(100.0 * double(total - std::min(available, total)) / double(total)));
     return MemoryStatus{total, load};
 }
 

@@ -18,10 +18,10 @@ struct ControlStates
 struct ControlStateInputs
 {
     bool armed;
-    bool anyDetectorOn;   // a trigger's switch is on
-    int selectedSounds;   // names in SelectedSounds
-    bool listed;          // the sound list has an item
-    bool itemSelected;    // an item of the sound list is the current one
+    bool anyDetectorOn; // a trigger's switch is on
+    int selectedSounds; // names in SelectedSounds
+    bool listed;        // the sound list has an item
+    bool itemSelected;  // an item of the sound list is the current one
 };
 
 ControlStates DeriveControlStates(const ControlStateInputs& in);

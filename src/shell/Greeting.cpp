@@ -2,7 +2,8 @@
 
 #include "settings/gRegistry.h"
 
-GreetingRecord::GreetingRecord(SettingsStore& store, const QString& keyPath, const QString& valueName)
+GreetingRecord::GreetingRecord(SettingsStore& store, const QString& keyPath,
+                               const QString& valueName)
     : m_store(store), m_keyPath(keyPath), m_valueName(valueName)
 {
 }

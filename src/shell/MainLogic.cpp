@@ -54,8 +54,8 @@ bool MainLogic::FormCreate()
         std::make_unique<ReportLog>(m_services.clock, ReportsFolder, m_services.timeSeparator);
     m_parts.report->loadFile();
     m_parts.switches.readFrom(m_services.store);
-    m_parts.soundSelection = std::make_unique<SoundSelection>(
-        m_services.store, m_parts.soundList, m_parts.selectedSounds, m_alarmView);
+    m_parts.soundSelection = std::make_unique<SoundSelection>(m_services.store, m_parts.soundList,
+                                                              m_parts.selectedSounds, m_alarmView);
     m_parts.soundSelection->readStored();
     m_parts.tunables->LoadResetableSettings();
     m_parts.playback = m_services.makePlayback(m_view);
@@ -88,16 +88,15 @@ void MainLogic::createAlarmControl()
 void MainLogic::createTriggers()
 {
     AlarmController& alarm = *m_parts.controller;
-    m_parts.microphone = std::make_unique<MicrophoneDetector>(MicrophoneDetector::Collaborators{
-        alarm, m_view, m_services.timers, m_view, m_view});
-    m_parts.triggers =
-        std::make_unique<Triggers>(m_parts.switches, m_alarmView, m_services.store);
+    m_parts.microphone = std::make_unique<MicrophoneDetector>(
+        MicrophoneDetector::Collaborators{alarm, m_view, m_services.timers, m_view, m_view});
+    m_parts.triggers = std::make_unique<Triggers>(m_parts.switches, m_alarmView, m_services.store);
     Triggers& triggers = *m_parts.triggers;
     // In this order they resume at the first activation and stop at close.
-    m_parts.recording = &triggers.add(std::make_unique<RecordingControl>(
-        RecordingControl::Collaborators{m_services.audio, m_services.messages,
-                                        *m_parts.recordingInput, *m_parts.microphone,
-                                        *m_parts.playback, alarm.TimTempMute()}));
+    m_parts.recording =
+        &triggers.add(std::make_unique<RecordingControl>(RecordingControl::Collaborators{
+            m_services.audio, m_services.messages, *m_parts.recordingInput, *m_parts.microphone,
+            *m_parts.playback, alarm.TimTempMute()}));
     m_parts.mouse = &triggers.add(std::make_unique<MouseDetector>(MouseDetector::Collaborators{
         alarm, m_view, m_services.timers, m_view, m_services.pointer, *m_parts.report}));
     m_parts.keyboard =
@@ -106,9 +105,10 @@ void MainLogic::createTriggers()
     m_parts.simulation =
         &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
             alarm, m_services.random, m_view, m_services.timers, m_view}));
-    m_parts.deviceWatch = std::make_unique<AudioDeviceWatch>(
-        m_services.audio, *m_parts.report,
-        [&triggers] { triggers.resume(Switch::ActMicDetectToggle); });
+    m_parts.deviceWatch =
+        std::make_unique<AudioDeviceWatch>(m_services.audio, *m_parts.report, [&triggers] {
+            triggers.resume(Switch::ActMicDetectToggle);
+        });
 }
 
 void MainLogic::createAlerts()

@@ -4,10 +4,10 @@
 #include "alarm/AlarmContext.h"
 #include "alarm/PinPrompt.h"
 #include "alarm/Switches.h"
-#include "shell/gUtils.h"
 #include "audio/RecordingInput.h"
 #include "detect/MicrophoneDetector.h"
 #include "settings/Tunables.h"
+#include "shell/gUtils.h"
 
 /// The main window's widgets as its logic uses them: what they show, never what they decide.
 class MainView : public TunableControls,

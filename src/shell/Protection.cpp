@@ -61,7 +61,8 @@ void Protection::applySpeakerProtection(const GuardSettings& settings)
                                     *m_parts.playback},
         settings.speakerVolume);
     if (volume)
-        m_tamper = std::make_unique<MicrophoneTamper>(*m_parts.controller, m_parts.switches, *volume);
+        m_tamper =
+            std::make_unique<MicrophoneTamper>(*m_parts.controller, m_parts.switches, *volume);
 }
 
 void Protection::release()

@@ -11,9 +11,11 @@ struct DesktopTool
 };
 
 const ProgramCommand GnomeSound{QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}};
-const ProgramCommand PlasmaSound{QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}};
+const ProgramCommand PlasmaSound{QStringLiteral("systemsettings"),
+                                 {QStringLiteral("kcm_pulseaudio")}};
 const ProgramCommand CinnamonSound{QStringLiteral("cinnamon-settings"), {QStringLiteral("sound")}};
-const ProgramCommand BudgieSound{QStringLiteral("budgie-control-center"), {QStringLiteral("sound")}};
+const ProgramCommand BudgieSound{QStringLiteral("budgie-control-center"),
+                                 {QStringLiteral("sound")}};
 
 const DesktopTool DesktopTools[] = {
     {"GNOME", GnomeSound, GnomeSound},
@@ -35,8 +37,9 @@ std::optional<ProgramCommand> SoundSettingsCommand(SoundDevices devices, const Q
 {
     const bool playback = devices == SoundDevices::Playback;
     // pavucontrol's tabs: 3 the output devices, 4 the input devices.
-    const ProgramCommand pavucontrol{QStringLiteral("pavucontrol"),
-                                     {playback ? QStringLiteral("--tab=3") : QStringLiteral("--tab=4")}};
+    const ProgramCommand pavucontrol{
+        QStringLiteral("pavucontrol"),
+        {playback ? QStringLiteral("--tab=3") : QStringLiteral("--tab=4")}};
     if (launcher.isInstalled(pavucontrol.program))
         return pavucontrol;
     for (const QString& desktop : desktops.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {

@@ -7,7 +7,11 @@
 class ProgramLauncher;
 
 /// Which side of the system's sound settings to open.
-enum class SoundDevices { Playback, Recording };
+enum class SoundDevices
+{
+    Playback,
+    Recording
+};
 
 struct ProgramCommand
 {

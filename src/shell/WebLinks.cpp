@@ -1,8 +1,8 @@
 #include "WebLinks.h"
 
-#include "shell/Endpoints.h"
 #include "core/Product.h"
 #include "core/UrlOpener.h"
+#include "shell/Endpoints.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +12,8 @@ void ShellOpen(UrlOpener& opener, const QString& target)
     opener.open(target);
 }
 
-void ComposeMail(UrlOpener& opener, const QString& address, const QString& subject, const QString& body)
+void ComposeMail(UrlOpener& opener, const QString& address, const QString& subject,
+                 const QString& body)
 {
     QCoreApplication::processEvents();
     opener.open(QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject +
@@ -22,14 +23,22 @@ void ComposeMail(UrlOpener& opener, const QString& address, const QString& subje
 void OpenWebLink(UrlOpener& opener, WebLink link)
 {
     switch (link) {
-    case WebLink::ProductPage: return ShellOpen(opener, Endpoints::ProductPage);
-    case WebLink::ProgramHelp: return ShellOpen(opener, Endpoints::ProductPage + QStringLiteral("#help"));
-    case WebLink::Faq: return ShellOpen(opener, Endpoints::ProductPage + QStringLiteral("#faq"));
-    case WebLink::ProductList: return ShellOpen(opener, Endpoints::ProductListPage);
-    case WebLink::Newsletter: return ShellOpen(opener, Endpoints::NewsletterPage);
-    case WebLink::Affiliate: return ShellOpen(opener, Endpoints::AffiliatePage);
+    case WebLink::ProductPage:
+        return ShellOpen(opener, Endpoints::ProductPage);
+    case WebLink::ProgramHelp:
+        return ShellOpen(opener, Endpoints::ProductPage + QStringLiteral("#help"));
+    case WebLink::Faq:
+        return ShellOpen(opener, Endpoints::ProductPage + QStringLiteral("#faq"));
+    case WebLink::ProductList:
+        return ShellOpen(opener, Endpoints::ProductListPage);
+    case WebLink::Newsletter:
+        return ShellOpen(opener, Endpoints::NewsletterPage);
+    case WebLink::Affiliate:
+        return ShellOpen(opener, Endpoints::AffiliatePage);
     case WebLink::TellAFriend:
-        return ComposeMail(opener, QString(), Product::Name + QStringLiteral("..."), Endpoints::ProductPage);
-    case WebLink::SupportMail: return ComposeMail(opener, Endpoints::SupportAddress, QString(), QString());
+        return ComposeMail(opener, QString(), Product::Name + QStringLiteral("..."),
+                           Endpoints::ProductPage);
+    case WebLink::SupportMail:
+        return ComposeMail(opener, Endpoints::SupportAddress, QString(), QString());
     }
 }

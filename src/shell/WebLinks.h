@@ -8,10 +8,12 @@ class UrlOpener;
 void ShellOpen(UrlOpener& opener, const QString& target);
 /// Opens a new message: "mailto:" + address + "?subject=" + subject + "&Body=" + body, with
 /// nothing escaped, as ShellOpen opens a page.
-void ComposeMail(UrlOpener& opener, const QString& address, const QString& subject, const QString& body);
+void ComposeMail(UrlOpener& opener, const QString& address, const QString& subject,
+                 const QString& body);
 
 /// What the program's links open.
-enum class WebLink {
+enum class WebLink
+{
     ProductPage,
     ProgramHelp,
     Faq,

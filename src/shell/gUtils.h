@@ -13,6 +13,10 @@ QString SettingsFilePath();
 
 /// Which of the two kinds of system sound settings the system has: the older with separate
 /// volume and recording controls, or the newer with one place for both.
-enum class WinVersionClass { Older, Newer };
+enum class WinVersionClass
+{
+    Older,
+    Newer
+};
 /// Every Linux desktop's sound settings are of the newer kind.
 WinVersionClass GetWinVersionClass();

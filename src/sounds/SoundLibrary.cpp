@@ -30,8 +30,8 @@ QString folderOf(const QString& path)
 QString realFolder(const QString& folder)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
-    return AddTrailingBackslash(real.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
-                                               : real);
+    return AddTrailingBackslash(
+        real.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : real);
 }
 
 /// Copies through a temporary file that replaces the target only when complete, so a failed
@@ -141,8 +141,9 @@ void SoundLibrary::LoadSound(const QString& file)
     const QString name = QFileInfo(file).fileName();
     // A file of another kind would lie in the folder unlisted, and could never be removed.
     if (!isSoundFileName(name)) {
-        m_with.messages.message(QStringLiteral("Only .wav and .mp3 files can be alarm sounds.\r\n\r\n") +
-                                name + QStringLiteral(" was not imported."));
+        m_with.messages.message(
+            QStringLiteral("Only .wav and .mp3 files can be alarm sounds.\r\n\r\n") + name +
+            QStringLiteral(" was not imported."));
         return;
     }
     if (!QDir().mkpath(m_with.soundsFolder))

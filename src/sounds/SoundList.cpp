@@ -25,7 +25,7 @@ void SoundList::setCurrentRow(int row)
 void SoundList::applyCheckMode(CheckMode mode)
 {
     for (Item& item : m_items)
-        item.checked = mode == CheckMode::CheckAll    ? true
+        item.checked = mode == CheckMode::CheckAll     ? true
                        : mode == CheckMode::UncheckAll ? false
                                                        : !item.checked;
     if (!m_refilling)

@@ -5,7 +5,12 @@
 #include <vector>
 
 /// How a check command treats every item of the sound list.
-enum class CheckMode { CheckAll = 0, UncheckAll = 1, CheckInverse = 2 };
+enum class CheckMode
+{
+    CheckAll = 0,
+    UncheckAll = 1,
+    CheckInverse = 2
+};
 
 /// The sound check list's content: sound names kept in alphabetical order (letter case ignored),
 /// one check mark each, and at most one selected item. The window's list widget is a view of it.

@@ -60,9 +60,9 @@ private slots:
         f.clock.advance(10000 - 1500 - 1);
         QCOMPARE(f.messages(), QStringList{Waiting10});
         f.clock.advance(1);
-        QCOMPARE(f.messages(), (QStringList{Waiting10, "Microphone Detection - Enabled",
-                                            "Mouse Detection - Enabled", "Simulation - Enabled",
-                                            Activated}));
+        QCOMPARE(f.messages(),
+                 (QStringList{Waiting10, "Microphone Detection - Enabled",
+                              "Mouse Detection - Enabled", "Simulation - Enabled", Activated}));
         QCOMPARE(f.view.lampColour(lamp), Colours::LampOff);
         QVERIFY(!f.controller.TimActivationDelay().isEnabled());
         QVERIFY(!f.controller.TimActivationDelayFlash().isEnabled());
@@ -164,7 +164,8 @@ private slots:
         f.view.calls.clear();
         f.controller.ActActivateToggleExecute();
         QVERIFY(!f.switches.isOn(Switch::ActActivateToggle));
-        QCOMPARE(f.view.calls, (QStringList{"DrawActivateBtnState", "ResetTriggerCount", "KeyState"}));
+        QCOMPARE(f.view.calls,
+                 (QStringList{"DrawActivateBtnState", "ResetTriggerCount", "KeyState"}));
         QCOMPARE(f.view.lampColour(Lamp::shpLedActivationDelay), Colours::LampOff);
         QCOMPARE(f.messages(), (QStringList{Waiting10, Stopped}));
         QCOMPARE(f.stored("Alarm Active"), QString());
@@ -211,7 +212,8 @@ private slots:
 
         f.controller.FormKeyUp(Qt::Key_Escape);
         QVERIFY(!f.switches.isOn(Switch::ActActivateToggle));
-        QCOMPARE(f.view.calls, (QStringList{"DrawActivateBtnState", "ResetTriggerCount", "KeyState"}));
+        QCOMPARE(f.view.calls,
+                 (QStringList{"DrawActivateBtnState", "ResetTriggerCount", "KeyState"}));
         QCOMPARE(f.messages().last(), Stopped);
         QCOMPARE(f.stored("Alarm Active"), QString());
         QVERIFY(!f.autostartExists());
@@ -254,7 +256,8 @@ private slots:
         QCOMPARE(f.stored("Alarm Active"), QStringLiteral("yes"));
         QVERIFY(!f.autostartExists());
         f.clock.advance(10000);
-        QCOMPARE(f.messages(), (QStringList{"old line", Waiting10, "Mouse Detection - Enabled", Activated}));
+        QCOMPARE(f.messages(),
+                 (QStringList{"old line", Waiting10, "Mouse Detection - Enabled", Activated}));
         QCOMPARE(ReadReportFile(f.report.filePath()), f.report.ReportLines());
     }
 
@@ -288,7 +291,8 @@ private slots:
 
         f.tunables.set(Tunable::spnActivationDelay, 999999999);
         f.controller.ActActivateToggleExecute();
-        QCOMPARE(f.messages().first(), QStringLiteral("Waiting 999999999 second(s) before Activation"));
+        QCOMPARE(f.messages().first(),
+                 QStringLiteral("Waiting 999999999 second(s) before Activation"));
         QCOMPARE(f.controller.TimActivationDelay().interval(), std::numeric_limits<int>::max());
         f.controller.ActActivateToggleExecute();
 

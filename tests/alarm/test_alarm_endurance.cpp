@@ -28,7 +28,8 @@ private slots:
             const qsizetype linesBefore = f.report.ReportLines().size();
             f.controller.ActivateAlarm(ReportEvent::MouseDetected);
             const bool taken = f.controller.TimTempMute().isEnabled() && free;
-            QVERIFY2(taken == free, "a trigger was taken while sounding or muted, or refused while free");
+            QVERIFY2(taken == free,
+                     "a trigger was taken while sounding or muted, or refused while free");
             accepted += taken;
             QVERIFY(f.report.ReportLines().size() - linesBefore <= (taken ? 1 : 0));
             longestQueue = std::max(longestQueue, f.queue.entries().size());

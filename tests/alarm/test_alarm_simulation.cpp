@@ -117,7 +117,8 @@ private slots:
         f.triggers.toggle(Switch::ActSimToggle);
         f.controller.ActActivateToggleExecute();
         f.clock.advance(5 * Minute);
-        QCOMPARE(f.messages(), (QStringList{"Simulation - Enabled", "Alarm - Activated", "Alarm simulated"}));
+        QCOMPARE(f.messages(),
+                 (QStringList{"Simulation - Enabled", "Alarm - Activated", "Alarm simulated"}));
         QVERIFY(f.controller.TimTriggerDelay().isEnabled());
         f.clock.advance(3000);
         QVERIFY(!f.queue.isEmpty());

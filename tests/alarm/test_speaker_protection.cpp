@@ -111,7 +111,8 @@ private slots:
         AlarmFixture f;
         FakeVolumeControl server;
         auto guard = std::make_unique<SpeakerGuard>(
-            SpeakerGuard::Collaborators{f.clock, &server, f.report, f.queue, f.playback}, Held.volume);
+            SpeakerGuard::Collaborators{f.clock, &server, f.report, f.queue, f.playback},
+            Held.volume);
         prepare(f);
         soundAlarm(f);
         QVERIFY(server.serve());
@@ -171,7 +172,7 @@ private slots:
             QCOMPARE(f.messages().count("Microphone muted"), 1);
             f.controller.ActActivateToggleExecute(); // disarmed
             server.changeMicrophone({QStringLiteral("mic"), 80, false});
-            f.armAndWait(); // the report starts afresh
+            f.armAndWait();        // the report starts afresh
             f.clock.advance(1500); // past the temporary mute
             server.changeMicrophone({QStringLiteral("mic"), 0, false});
             QCOMPARE(f.messages().count("Microphone muted"), 1);

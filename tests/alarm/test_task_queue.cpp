@@ -37,12 +37,12 @@ private slots:
         QCOMPARE(task->panMode, int(PanLeft));
         QCOMPARE(ParseTaskEntry(QStringLiteral("DTC007000042003001"), 8)->slot, 3);
 
-        for (const char* bad : {"XYZ007000042000002", // no tag
-                                "DTC00700004200000",  // too short
+        for (const char* bad : {"XYZ007000042000002",  // no tag
+                                "DTC00700004200000",   // too short
                                 "DTC0070000420000021", // too long
-                                "DTC007000042004001", // slot 4 does not exist
-                                "DTC007000042000003", // no fourth direction
-                                "DTC008000042000001", // only 8 sounds selected
+                                "DTC007000042004001",  // slot 4 does not exist
+                                "DTC007000042000003",  // no fourth direction
+                                "DTC008000042000001",  // only 8 sounds selected
                                 "DTC0-1000042000001", "DTC+07000042000001", "DTC007000042000 01"})
             QVERIFY2(!ParseTaskEntry(QString::fromLatin1(bad), 8), bad);
     }
@@ -56,8 +56,8 @@ private slots:
         f.random.script = {1, /*task 1*/ 2, 42, 2, /*task 2*/ 0, 999, 0, /*task 3*/ 1, 7, 1};
         f.queue.AddTask();
         QCOMPARE(f.random.asked, (QList<int>{5, 3, 1000, 3, 3, 1000, 3, 3, 1000, 3}));
-        QCOMPARE(f.queue.entries(), (QStringList{"DTC002000042000002", "DTC000000999000000",
-                                                 "DTC001000007000001"}));
+        QCOMPARE(f.queue.entries(),
+                 (QStringList{"DTC002000042000002", "DTC000000999000000", "DTC001000007000001"}));
     }
 
     void burstSizeFollowsTheDurationSliders()
@@ -80,7 +80,8 @@ private slots:
             smallest = std::min(smallest, f.queue.entries().size());
             largest = std::max(largest, f.queue.entries().size());
         }
-        QVERIFY2(smallest >= 101 && largest <= 200, qPrintable(QStringLiteral("%1..%2").arg(smallest).arg(largest)));
+        QVERIFY2(smallest >= 101 && largest <= 200,
+                 qPrintable(QStringLiteral("%1..%2").arg(smallest).arg(largest)));
         QVERIFY2(largest - smallest > 50, "the random part of the burst does not vary");
     }
 

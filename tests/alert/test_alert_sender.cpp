@@ -59,7 +59,8 @@ struct SenderRig
     ReportLog report{clock, env.root() + QStringLiteral("/reports/"), QStringLiteral(":")};
     QString outboxPath = env.root() + QStringLiteral("/outbox.jsonl");
 
-    std::unique_ptr<AlertSender> start(AlertSettings settings = settingsTo("https://alerts.example.org/x"))
+    std::unique_ptr<AlertSender>
+    start(AlertSettings settings = settingsTo("https://alerts.example.org/x"))
     {
         return std::make_unique<AlertSender>(
             AlertSender::Collaborators{clock, clock, server, report, QStringLiteral("desk")},
@@ -181,7 +182,8 @@ private slots:
         QVERIFY(r.server.answer(Delivered));
         QCOMPARE(sender->outbox().events().size(), Outbox::Capacity);
         QCOMPARE(sender->outbox().dropped(), 4);
-        QVERIFY(r.server.posted.back().body.endsWith("Trigger 5 (4 earlier alerts were dropped unsent)"));
+        QVERIFY(r.server.posted.back().body.endsWith(
+            "Trigger 5 (4 earlier alerts were dropped unsent)"));
         QVERIFY(r.server.answer(Delivered));
         QCOMPARE(sender->outbox().dropped(), 0);
         QVERIFY(r.server.posted.back().body.endsWith("Trigger 6"));
@@ -271,7 +273,8 @@ private slots:
         settings.format = AlertSettings::Format::Json;
         settings.sendHost = true;
         settings.token.clear();
-        const AlertRequest json = AlertMessage(event, settings, QStringLiteral("Schreibtisch-ä"), 2);
+        const AlertRequest json =
+            AlertMessage(event, settings, QStringLiteral("Schreibtisch-ä"), 2);
         QVERIFY(header(json, "Authorization").isEmpty());
         QCOMPARE(header(json, "Content-Type"), QByteArray("application/json"));
         const QJsonObject object = QJsonDocument::fromJson(json.body).object();
@@ -284,7 +287,8 @@ private slots:
 
         // A host name that is not plain ASCII reaches ntfy's title encoded.
         settings.format = AlertSettings::Format::Ntfy;
-        const QByteArray title = header(AlertMessage(event, settings, QStringLiteral("Schreibtisch-ä"), 0), "Title");
+        const QByteArray title =
+            header(AlertMessage(event, settings, QStringLiteral("Schreibtisch-ä"), 0), "Title");
         QVERIFY2(title.startsWith("=?UTF-8?B?"), title.constData());
         settings.sendHost = false;
         QCOMPARE(header(AlertMessage(event, settings, QStringLiteral("desk"), 0), "Title"),
@@ -293,12 +297,13 @@ private slots:
 
     void onlyHttpsOrLoopbackHttpMayTakeAlerts()
     {
-        for (const char* good : {"https://ntfy.example.org/t", "http://127.0.0.1:8080/a", "http://localhost/a",
-                                 "http://[::1]:9/a"})
+        for (const char* good : {"https://ntfy.example.org/t", "http://127.0.0.1:8080/a",
+                                 "http://localhost/a", "http://[::1]:9/a"})
             QVERIFY2(AcceptsAlerts(QUrl(QString::fromLatin1(good))), good);
-        for (const char* bad : {"http://example.org/a", "http://127.example.org/", "ftp://127.0.0.1/",
-                                "https://", "not a url", "http://10.0.0.1/", "http://127.attacker.example.com/",
-                                "http://127.0.0.1.example.org/", "http://127.0.0.256/"})
+        for (const char* bad :
+             {"http://example.org/a", "http://127.example.org/", "ftp://127.0.0.1/", "https://",
+              "not a url", "http://10.0.0.1/", "http://127.attacker.example.com/",
+              "http://127.0.0.1.example.org/", "http://127.0.0.256/"})
             QVERIFY2(!AcceptsAlerts(QUrl(QString::fromLatin1(bad))), bad);
     }
 };

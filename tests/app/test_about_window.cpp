@@ -1,8 +1,8 @@
 #include "FakeUrlOpener.h"
 #include "TempEnvironment.h"
+#include "app/fmAbout.h"
 #include "shell/AboutFacts.h"
 #include "shell/Endpoints.h"
-#include "app/fmAbout.h"
 #include "shell/gVars.h"
 
 #include <QApplication>
@@ -81,8 +81,9 @@ private slots:
             for (const char* name : {"lblHomePage", "lblNewsletter", "lblSupportMail"})
                 QTest::mouseClick(w.findChild<QLabel*>(name), Qt::LeftButton);
         });
-        QCOMPARE(urls.opened, (QStringList{Endpoints::ProductPage, Endpoints::NewsletterPage,
-                                           "mailto:" + Endpoints::SupportAddress + "?subject=&Body="}));
+        QCOMPARE(urls.opened,
+                 (QStringList{Endpoints::ProductPage, Endpoints::NewsletterPage,
+                              "mailto:" + Endpoints::SupportAddress + "?subject=&Body="}));
     }
 
     void everyWayOutIsACancelAndASecondShowingClosesTheFirst()
@@ -90,10 +91,14 @@ private slots:
         TempEnvironment env;
         FakeUrlOpener urls;
         const QList<std::pair<const char*, std::function<void(QDialog&)>>> ways{
-            {"Close button", [](QDialog& w) { QTest::mouseClick(w.findChild<QPushButton*>("btnCancel"), Qt::LeftButton); }},
+            {"Close button",
+             [](QDialog& w) {
+                 QTest::mouseClick(w.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+             }},
             {"close box", [](QDialog& w) { w.close(); }},
             {"Enter pressed", [](QDialog& w) { QTest::keyPress(&w, Qt::Key_Return); }},
-            {"Esc released", [](QDialog& w) {
+            {"Esc released",
+             [](QDialog& w) {
                  QTest::keyPress(&w, Qt::Key_Escape);
                  QVERIFY(w.isVisible());
                  QTest::keyRelease(&w, Qt::Key_Escape);
@@ -108,7 +113,8 @@ private slots:
         }
         // Each showing's window is gone once it has closed.
         const QWidgetList alive = QApplication::allWidgets();
-        QVERIFY(std::none_of(alive.begin(), alive.end(), [](QWidget* w) { return w->inherits("TfrmAbout"); }));
+        QVERIFY(std::none_of(alive.begin(), alive.end(),
+                             [](QWidget* w) { return w->inherits("TfrmAbout"); }));
     }
 };
 

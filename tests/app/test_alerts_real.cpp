@@ -69,7 +69,12 @@ private slots:
             Program program;
             program.start();
             QVERIFY(!QTest::currentTestFailed());
-            QVERIFY2(waitFor([] { return reportMessages().contains("Alert delivery failing (Connection refused)"); }, 10000),
+            QVERIFY2(waitFor(
+                         [] {
+                             return reportMessages().contains(
+                                 "Alert delivery failing (Connection refused)");
+                         },
+                         10000),
                      qPrintable(reportMessages().join(" | ")));
             QVERIFY(QFile(DataFolder + AlertOutboxFileName).size() > 0);
             program.kill();

@@ -56,7 +56,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         // Armed from the first moment, before the activation delay has run out.
         QVERIFY(waitFor([&] { return isRed(second.pixel(ActivateRing)); }, 5000));
-        QVERIFY2(reportMessages().size() <= armed.size() + 1, "the armed picture came only after the delay");
+        QVERIFY2(reportMessages().size() <= armed.size() + 1,
+                 "the armed picture came only after the delay");
         const QStringList resumed = armed + armed;
         QVERIFY2(waitFor([&] { return reportMessages() == resumed; }),
                  qPrintable(reportMessages().join(" | ")));

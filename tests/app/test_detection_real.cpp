@@ -75,8 +75,8 @@ private slots:
         }
         QVERIFY(storeSettings(true, {}));
 
-        const QList<QStringList> intrusions{{"click", "1"}, {"click", "4"},
-                                            {"mousemove_relative", "--", "80", "0"}};
+        const QList<QStringList> intrusions{
+            {"click", "1"}, {"click", "4"}, {"mousemove_relative", "--", "80", "0"}};
         for (const QStringList& intrusion : intrusions) {
             // The pointer waits in a corner, away from the window; a jump there is no move.
             xdotool({"mousemove", "5", "5"});

@@ -16,11 +16,17 @@ const QString ThePin = QStringLiteral("2468");
 /// any.
 struct ArmedRig : StartedLogic
 {
-    explicit ArmedRig(const QByteArray& pinHash) : StartedLogic({"Alarm Active", "ActSimToggle"}, pinHash) {}
+    explicit ArmedRig(const QByteArray& pinHash)
+        : StartedLogic({"Alarm Active", "ActSimToggle"}, pinHash)
+    {
+    }
 
     AlarmController& controller() { return *logic.parts().controller; }
     PinGate& gate() { return controller().pinGate(); }
-    bool armedAndStored() { return controller().armed() && store->ReadSetting(StateKey, "Alarm Active") == "T"; }
+    bool armedAndStored()
+    {
+        return controller().armed() && store->ReadSetting(StateKey, "Alarm Active") == "T";
+    }
 };
 
 const QByteArray& pinHash()
@@ -100,7 +106,8 @@ private slots:
 
         ArmedRig signalled{pinHash()};
         signalled.logic.terminationRequested();
-        QCOMPARE(signalled.reportMessages().last(), QStringLiteral("Alarm - Terminated while armed"));
+        QCOMPARE(signalled.reportMessages().last(),
+                 QStringLiteral("Alarm - Terminated while armed"));
         QVERIFY(!signalled.logic.actions().closeNeedsPin());
         QVERIFY(signalled.armedAndStored());
 
@@ -168,7 +175,8 @@ private slots:
     {
         ArmedRig r{QByteArray()};
         r.controller().FormKeyUp(Qt::Key_Escape);
-        QCOMPARE(r.logic.protection().change({.newPin = ThePin, .repeatedPin = ThePin}), ProtectionVerdict::Saved);
+        QCOMPARE(r.logic.protection().change({.newPin = ThePin, .repeatedPin = ThePin}),
+                 ProtectionVerdict::Saved);
         const QString stored = r.store->ReadSetting(GuardKey, "PinHash");
         QVERIFY(stored.startsWith("$argon2id$"));
         r.controller().ActActivateToggleExecute();

@@ -24,9 +24,11 @@ struct Shown
 };
 
 /// Runs ShowThanx and, if the greeting appears, acts on it.
-std::optional<int> showThanx(SettingsStore& store, Shown& shown, const std::function<void(QDialog&)>& act)
+std::optional<int> showThanx(SettingsStore& store, Shown& shown,
+                             const std::function<void(QDialog&)>& act)
 {
-    QObject whileShowing; // when the greeting does not show, the look at it must not wait for a later one
+    QObject whileShowing; // when the greeting does not show, the look at it must not wait for a
+                          // later one
     QTimer::singleShot(0, &whileShowing, [&] {
         auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!window)
@@ -41,7 +43,8 @@ std::optional<int> showThanx(SettingsStore& store, Shown& shown, const std::func
         if (window->isVisible())
             window->done(42);
     });
-    return TfrmThanx::ShowThanx(store, StateKey, QStringLiteral("MsgThanx"), QStringLiteral("Ostrel"));
+    return TfrmThanx::ShowThanx(store, StateKey, QStringLiteral("MsgThanx"),
+                                QStringLiteral("Ostrel"));
 }
 } // namespace
 
@@ -63,9 +66,10 @@ private slots:
         QVERIFY(shown.appeared);
         QCOMPARE(shown.title, QStringLiteral("Ostrel"));
         QCOMPARE(shown.thanks, QStringLiteral("Thank you using Ostrel!"));
-        QCOMPARE(shown.text, (QStringList{"We encourage you to visit our web site for more Quillmere products.",
-                                          "We will be happy to answer your questions or hear your concerns.", "", "",
-                                          "With regards, Quillmere programmers"}));
+        QCOMPARE(shown.text,
+                 (QStringList{"We encourage you to visit our web site for more Quillmere products.",
+                              "We will be happy to answer your questions or hear your concerns.",
+                              "", "", "With regards, Quillmere programmers"}));
         QCOMPARE(shown.size, QSize(449, 221));
         QVERIFY(openAfterPress);
         QVERIFY(!shown.openAfterAction);
@@ -82,7 +86,10 @@ private slots:
         TempEnvironment env;
         SettingsStore store(env.settingsFile());
         const QList<std::pair<const char*, std::function<void(QDialog&)>>> ways{
-            {"OK button", [](QDialog& w) { QTest::mouseClick(w.findChild<QPushButton*>("btnOK"), Qt::LeftButton); }},
+            {"OK button",
+             [](QDialog& w) {
+                 QTest::mouseClick(w.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+             }},
             {"close box", [](QDialog& w) { w.close(); }},
         };
         for (const auto& [name, way] : ways) {

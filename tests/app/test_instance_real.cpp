@@ -29,7 +29,9 @@ QString topWindow()
 
 int descriptorsOf(qint64 pid)
 {
-    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                   .size());
 }
 
 /// Silent connections to the socket, held until closed.
@@ -67,10 +69,14 @@ private slots:
         QVERIFY2(!qEnvironmentVariable("DISPLAY").isEmpty(), "needs the headless rig's X server");
         TempEnvironment env;
         const auto visibleWindows = [] {
-            return xdotool({"search", "--onlyvisible", "--name", "^Ostrel$"}).split('\n', Qt::SkipEmptyParts);
+            return xdotool({"search", "--onlyvisible", "--name", "^Ostrel$"})
+                .split('\n', Qt::SkipEmptyParts);
         };
         const auto width = [](const QString& window) {
-            return xdotool({"getwindowgeometry", "--shell", window}).section("WIDTH=", 1).section('\n', 0, 0).toInt();
+            return xdotool({"getwindowgeometry", "--shell", window})
+                .section("WIDTH=", 1)
+                .section('\n', 0, 0)
+                .toInt();
         };
         for (const bool firstStart : {true, false}) {
             QProcess program;
@@ -110,7 +116,8 @@ private slots:
             cover.kill();
             cover.waitForFinished();
         });
-        QVERIFY(waitFor([&] { return !topWindow().isEmpty() && topWindow() != first.window; }, 5000));
+        QVERIFY(
+            waitFor([&] { return !topWindow().isEmpty() && topWindow() != first.window; }, 5000));
 
         // One caller while descriptors are left, for the sanitizer builds: their runtime needs a
         // pipe to check a type the first time, and gets none once the table is full.
@@ -118,7 +125,8 @@ private slots:
         QTest::qWait(300);
         // Two descriptors to spare, far fewer than the callers.
         const QString pid = QString::number(first.processId());
-        const QString limit = QStringLiteral("--nofile=%1:").arg(descriptorsOf(first.processId()) + 2);
+        const QString limit =
+            QStringLiteral("--nofile=%1:").arg(descriptorsOf(first.processId()) + 2);
         QCOMPARE(QProcess::execute("prlimit", {"--pid", pid, limit}), 0);
         hangUp(flood(socket, 300), 1500);
         QVERIFY(QFile::exists(socket));

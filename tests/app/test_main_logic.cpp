@@ -4,8 +4,8 @@
 #include "FakeVolumeControl.h"
 #include "SoundTestFiles.h"
 #include "alarm/AlarmController.h"
-#include "shell/gVars.h"
 #include "report/ReportLog.h"
+#include "shell/gVars.h"
 
 #include <QTest>
 

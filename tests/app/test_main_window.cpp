@@ -1,11 +1,12 @@
 #include "MainWindowFixture.h"
-#include "shell/Endpoints.h"
 #include "app/LedLamp.h"
-#include "shell/gVars.h"
 #include "core/Colours.h"
 #include "report/ReportLog.h"
 #include "settings/TunableSpinBox.h"
+#include "shell/Endpoints.h"
+#include "shell/gVars.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +16,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QApplication>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,7 +44,8 @@ private slots:
         QTest::newRow("microphone") << "pnlMicrophone" << QRect(5, 118, 260, 89) << 14073773u;
         QTest::newRow("mouse") << "pnlMouse" << QRect(5, 214, 260, 41) << 12425853u;
         QTest::newRow("trigger delay") << "pnlTriggerDelay" << QRect(5, 262, 260, 41) << 12425853u;
-        QTest::newRow("activation delay") << "pnlActivationDelay" << QRect(5, 310, 260, 41) << 12425853u;
+        QTest::newRow("activation delay")
+            << "pnlActivationDelay" << QRect(5, 310, 260, 41) << 12425853u;
         QTest::newRow("simulation") << "pnlSimulation" << QRect(5, 358, 260, 89) << 12425853u;
         QTest::newRow("speakers test") << "pnlSpeakersTest" << QRect(5, 454, 260, 108) << 12425853u;
         QTest::newRow("alarm volume") << "pnlAlarmVolume" << QRect(272, 118, 260, 41) << 14073773u;
@@ -72,23 +73,40 @@ private slots:
         MainWindowFixture f;
         f.open();
         const QList<std::pair<const char*, const char*>> controls{
-            {"btnMicDetect", "pnlHeader"}, {"btnMouDetect", "pnlHeader"},
-            {"btnSimulation", "pnlHeader"}, {"btnActivate", "pnlHeader"},
-            {"btnReport", "pnlHeader"}, {"Image1", "pnlHeader"},
-            {"lblSystemVolume", "pnlSystemVolume"}, {"btnSysVolumeControl", "pnlSystemVolume"},
-            {"trkMicTriggerVolume", "pnlMicrophone"}, {"ggDetection", "pnlMicrophone"},
-            {"trkMicTriggerDuration", "pnlMicrophone"}, {"ggDuration", "pnlMicrophone"},
-            {"shpLedMicDetection", "pnlMicrophone"}, {"trkMouseSensivity", "pnlMouse"},
-            {"shpLedMouDetection", "pnlMouse"}, {"spnTriggerDelay", "pnlTriggerDelay"},
-            {"shpLedTriggerDelay", "pnlTriggerDelay"}, {"spnActivationDelay", "pnlActivationDelay"},
-            {"shpLedActivationDelay", "pnlActivationDelay"}, {"spnSimulateEvery", "pnlSimulation"},
-            {"spnSimulateRandom", "pnlSimulation"}, {"shpLedSimulation", "pnlSimulation"},
-            {"btnFrontLeft", "pnlSpeakersTest"}, {"btnFrontCenter", "pnlSpeakersTest"},
-            {"btnFrontRight", "pnlSpeakersTest"}, {"btnTestStop", "pnlSpeakersTest"},
-            {"trkAlarmVolume", "pnlAlarmVolume"}, {"trkGlobalAlteration", "pnlAlteration"},
-            {"trkRandomAlteration", "pnlAlteration"}, {"trkPersistence", "pnlDuration"},
-            {"trkPersistenceRandom", "pnlDuration"}, {"btnAddSound", "pnlSoundsTitle"},
-            {"btnRemoveSound", "pnlSoundsTitle"}, {"btnExit", "pnlFooter"},
+            {"btnMicDetect", "pnlHeader"},
+            {"btnMouDetect", "pnlHeader"},
+            {"btnSimulation", "pnlHeader"},
+            {"btnActivate", "pnlHeader"},
+            {"btnReport", "pnlHeader"},
+            {"Image1", "pnlHeader"},
+            {"lblSystemVolume", "pnlSystemVolume"},
+            {"btnSysVolumeControl", "pnlSystemVolume"},
+            {"trkMicTriggerVolume", "pnlMicrophone"},
+            {"ggDetection", "pnlMicrophone"},
+            {"trkMicTriggerDuration", "pnlMicrophone"},
+            {"ggDuration", "pnlMicrophone"},
+            {"shpLedMicDetection", "pnlMicrophone"},
+            {"trkMouseSensivity", "pnlMouse"},
+            {"shpLedMouDetection", "pnlMouse"},
+            {"spnTriggerDelay", "pnlTriggerDelay"},
+            {"shpLedTriggerDelay", "pnlTriggerDelay"},
+            {"spnActivationDelay", "pnlActivationDelay"},
+            {"shpLedActivationDelay", "pnlActivationDelay"},
+            {"spnSimulateEvery", "pnlSimulation"},
+            {"spnSimulateRandom", "pnlSimulation"},
+            {"shpLedSimulation", "pnlSimulation"},
+            {"btnFrontLeft", "pnlSpeakersTest"},
+            {"btnFrontCenter", "pnlSpeakersTest"},
+            {"btnFrontRight", "pnlSpeakersTest"},
+            {"btnTestStop", "pnlSpeakersTest"},
+            {"trkAlarmVolume", "pnlAlarmVolume"},
+            {"trkGlobalAlteration", "pnlAlteration"},
+            {"trkRandomAlteration", "pnlAlteration"},
+            {"trkPersistence", "pnlDuration"},
+            {"trkPersistenceRandom", "pnlDuration"},
+            {"btnAddSound", "pnlSoundsTitle"},
+            {"btnRemoveSound", "pnlSoundsTitle"},
+            {"btnExit", "pnlFooter"},
             {"trkMicSensivity", "pnlMicSensivity"}};
         for (const auto& [control, panel] : controls) {
             auto* widget = f.find<QWidget>(control);
@@ -103,7 +121,8 @@ private slots:
         QVERIFY(f.find<QFrame>("pnlMicSensivity")->isHidden());
         QCOMPARE(f.find<QPushButton>("btnExit")->text(), QStringLiteral("Exit"));
         QCOMPARE(f.find<QPushButton>("btnExit")->size(), QSize(59, 22));
-        for (const char* header : {"btnMicDetect", "btnMouDetect", "btnSimulation", "btnActivate", "btnReport"})
+        for (const char* header :
+             {"btnMicDetect", "btnMouDetect", "btnSimulation", "btnActivate", "btnReport"})
             QCOMPARE(f.find<QToolButton>(header)->size(), QSize(42, 42));
         for (const char* lamp : {"shpLedMicDetection", "shpLedMouDetection", "shpLedTriggerDelay",
                                  "shpLedActivationDelay", "shpLedSimulation"}) {
@@ -150,10 +169,10 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
         }
-        QCOMPARE(seen, (QStringList{"Options", "Reset Settings to Default", "Keyboard Detection", "Protection...", "-", "Exit", "Help",
-                                    "Program Help", "FAQ", "-", "Home Page", "Check for Update",
-                                    "-", "About...", "More", "Get More Quillmere Products",
-                                    "Register to the Newsletter",
+        QCOMPARE(seen, (QStringList{"Options", "Reset Settings to Default", "Keyboard Detection",
+                                    "Protection...", "-", "Exit", "Help", "Program Help", "FAQ",
+                                    "-", "Home Page", "Check for Update", "-", "About...", "More",
+                                    "Get More Quillmere Products", "Register to the Newsletter",
                                     "Sell Quillmere Products and Earn Money",
                                     "Tell a Friend (Send e-mail)"}));
         QVERIFY(w.findChild<QAction*>("mnuResetSettingToDefault")->font().bold());
@@ -219,7 +238,8 @@ private slots:
         QVERIFY(!f.logic->parts().switches.isOn(Switch::ActMicDetectToggle));
         QCOMPARE(f.logic->parts().selectedSounds, QStringList{"siren one.wav"});
         QCOMPARE(f.find<QLabel>("lblSystemVolume")->text(),
-                 QStringLiteral("If your system allows microphone boosting,\r\nyou can achieve better alarm sensitivity."));
+                 QStringLiteral("If your system allows microphone boosting,\r\nyou can achieve "
+                                "better alarm sensitivity."));
         QVERIFY(f.find<QPushButton>("btnSysRecordingControl")->isHidden());
     }
 
@@ -236,7 +256,9 @@ private slots:
 
         w.setUpSystemVolumePanel(WinVersionClass::Older);
         QCOMPARE(f.find<QLabel>("lblSystemVolume")->text().split("\r\n").size(), 4);
-        QVERIFY(f.find<QLabel>("lblSystemVolume")->text().contains("Set the microphone as  Recording device"));
+        QVERIFY(f.find<QLabel>("lblSystemVolume")
+                    ->text()
+                    .contains("Set the microphone as  Recording device"));
         QCOMPARE(volume->y(), 6);
         QCOMPARE(recording->y(), 31);
         QVERIFY(!recording->isHidden());

@@ -1,13 +1,13 @@
 #include "MainWindowFixture.h"
 #include "alarm/AlarmController.h"
-#include "detect/AlarmSimulation.h"
 #include "alarm/TaskQueue.h"
+#include "app/LedLamp.h"
+#include "core/Colours.h"
+#include "detect/AlarmSimulation.h"
 #include "detect/MicrophoneDetector.h"
 #include "detect/MouseDetector.h"
-#include "app/LedLamp.h"
-#include "shell/gVars.h"
-#include "core/Colours.h"
 #include "report/ReportLog.h"
+#include "shell/gVars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +83,8 @@ private slots:
         const QColor armed = glyphRing(activate, QIcon::Normal);
         QVERIFY2(armed.red() > 180 && armed.green() < 80, qPrintable(armed.name()));
         const QColor greyed = glyphRing(activate, QIcon::Disabled);
-        QVERIFY2(qAbs(greyed.red() - greyed.blue()) < 40 && greyed.red() > 100, qPrintable(greyed.name()));
+        QVERIFY2(qAbs(greyed.red() - greyed.blue()) < 40 && greyed.red() > 100,
+                 qPrintable(greyed.name()));
         for (const char* button : {"btnMicDetect", "btnMouDetect", "btnSimulation", "btnReport"})
             QVERIFY2(!f.find<QToolButton>(button)->icon().isNull(), button);
         QVERIFY(f.find<QToolButton>("btnMicDetect")->icon().cacheKey() !=
@@ -180,18 +181,26 @@ private slots:
 
         const bool listed = items > 0;
         const QList<std::pair<const char*, bool>> expected{
-            {"ActMicDetectToggle", !armed}, {"ActMouDetectToggle", !armed},
-            {"ActSimToggle", !armed}, {"ActViewReport", !armed},
-            {"ActActivateToggle", detector && soundSelected}, {"chklbSounds", !armed},
-            {"ActChkLbAlarmSndChecktAll", listed}, {"ActChkLbAlarmSndUnCheckAll", listed},
-            {"ActChkLbAlarmSndCheckInverse", listed}, {"ActAddSound", !armed},
+            {"ActMicDetectToggle", !armed},
+            {"ActMouDetectToggle", !armed},
+            {"ActSimToggle", !armed},
+            {"ActViewReport", !armed},
+            {"ActActivateToggle", detector && soundSelected},
+            {"chklbSounds", !armed},
+            {"ActChkLbAlarmSndChecktAll", listed},
+            {"ActChkLbAlarmSndUnCheckAll", listed},
+            {"ActChkLbAlarmSndCheckInverse", listed},
+            {"ActAddSound", !armed},
             {"ActRemoveSound", !armed && listed && itemSelected},
             {"btnFrontLeft", !armed && listed && itemSelected},
             {"btnFrontCenter", !armed && listed && itemSelected},
-            {"btnFrontRight", !armed && listed && itemSelected}, {"btnTestStop", !armed},
+            {"btnFrontRight", !armed && listed && itemSelected},
+            {"btnTestStop", !armed},
             // Buttons follow their actions.
-            {"btnMicDetect", !armed}, {"btnReport", !armed},
-            {"btnActivate", detector && soundSelected}, {"btnAddSound", !armed},
+            {"btnMicDetect", !armed},
+            {"btnReport", !armed},
+            {"btnActivate", detector && soundSelected},
+            {"btnAddSound", !armed},
             {"btnRemoveSound", !armed && listed && itemSelected}};
         for (const auto& [name, state] : expected)
             QVERIFY2(enabled(f, name) == state, name);
@@ -331,7 +340,8 @@ private slots:
         for (Timer* timer :
              {&f.logic->parts().taskQueue->TimTask(), &f.logic->parts().controller->TimTempMute(),
               &f.logic->parts().controller->TimTriggerDelay(),
-              &f.logic->parts().controller->TimTriggerDelayFlash(), &f.logic->parts().simulation->TimSimulation(),
+              &f.logic->parts().controller->TimTriggerDelayFlash(),
+              &f.logic->parts().simulation->TimSimulation(),
               &f.logic->parts().simulation->TimLedSim(), &f.logic->parts().microphone->TimLedMic(),
               &f.logic->parts().mouse->TimLedMou()})
             QVERIFY(timer->isEnabled());
@@ -370,7 +380,8 @@ private slots:
         QVERIFY(lastStepLast);
         QCOMPARE(f.playback->stops, stopsBefore + 1);
         // The devices are released at the very end: recording first, then output.
-        QCOMPARE(f.audio.calls.mid(f.audio.calls.size() - 2), (QStringList{"freeRecording", "freeOutput"}));
+        QCOMPARE(f.audio.calls.mid(f.audio.calls.size() - 2),
+                 (QStringList{"freeRecording", "freeOutput"}));
 
         const QStringList calls = f.playback->calls;
         const int polls = f.playback->polls;

@@ -15,10 +15,12 @@ const QPoint ExitButton(501, 582); // btnExit in the footer, client coordinates
 QString pinPrompt(int timeoutMs = 5000)
 {
     QString window;
-    waitFor([&] {
-        window = xdotool({"search", "--onlyvisible", "--name", "^Ostrel - PIN$"});
-        return !window.isEmpty();
-    }, timeoutMs);
+    waitFor(
+        [&] {
+            window = xdotool({"search", "--onlyvisible", "--name", "^Ostrel - PIN$"});
+            return !window.isEmpty();
+        },
+        timeoutMs);
     return window.section('\n', 0, 0);
 }
 
@@ -30,7 +32,8 @@ void typeInto(const QString& window, const QString& text)
 
 void storePin()
 {
-    SettingsStore(SettingsFilePath()).WriteSetting(GuardKey, "PinHash", QString::fromUtf8(Pin::hash(ThePin)));
+    SettingsStore(SettingsFilePath())
+        .WriteSetting(GuardKey, "PinHash", QString::fromUtf8(Pin::hash(ThePin)));
 }
 } // namespace
 

@@ -147,10 +147,12 @@ private slots:
         f.find<QAction>("mnuProtection")->trigger();
         QCOMPARE(refused, ProtectionVerdictText(ProtectionVerdict::AlertAddress));
         QCOMPARE(tested, QStringLiteral("Test: HTTP status 404"));
-        QCOMPARE(f.store->ReadSetting(GuardKey, "AlertUrl"), QStringLiteral("https://alerts.example.org/t"));
+        QCOMPARE(f.store->ReadSetting(GuardKey, "AlertUrl"),
+                 QStringLiteral("https://alerts.example.org/t"));
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertToken"), QStringLiteral("s3cret"));
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertFormat"), QStringLiteral("json"));
-        QCOMPARE(f.store->ReadSetting(GuardKey, "AlertEvents"), QStringLiteral("trigger,pin,tamper"));
+        QCOMPARE(f.store->ReadSetting(GuardKey, "AlertEvents"),
+                 QStringLiteral("trigger,pin,tamper"));
         QCOMPARE(f.store->ReadSetting(GuardKey, "HeartbeatMinutes"), QStringLiteral("15"));
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertSendHost"), QStringLiteral("T"));
         // Saved, the alerts start at once: the test's transport and the sender's.
@@ -166,7 +168,8 @@ private slots:
         QVERIFY(outbox.open(QIODevice::Append));
         outbox.close();
         onNextModal(&context, [](QWidget* dialog) {
-            QCOMPARE(dialog->findChild<QLineEdit*>("edtAlertUrl")->text(), QStringLiteral("https://alerts.example.org/t"));
+            QCOMPARE(dialog->findChild<QLineEdit*>("edtAlertUrl")->text(),
+                     QStringLiteral("https://alerts.example.org/t"));
             QVERIFY(!dialog->findChild<QCheckBox*>("chkAlertArming")->isChecked());
             fill(dialog, "edtAlertUrl", "");
             press(dialog, QDialogButtonBox::Ok);

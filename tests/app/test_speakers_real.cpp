@@ -49,7 +49,7 @@ qint64 median(std::vector<qint64> values)
 }
 
 const Sink Before{35, true}; // the sink as its user set it
-const Sink Held{100, false};  // the sink while the alarm sounds
+const Sink Held{100, false}; // the sink while the alarm sounds
 
 /// The program armed with the given detector, the speakers kept on and a long alarm sound.
 void startGuarded(Program& program, const QStringList& switches, const QString& detectorLine)
@@ -92,10 +92,13 @@ private slots:
 
         std::vector<qint64> muteUndone, volumeUndone;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            muteUndone.push_back(undoneAfter(server, {"set-sink-mute", "@DEFAULT_SINK@", "1"}, Held));
-            volumeUndone.push_back(undoneAfter(server, {"set-sink-volume", "@DEFAULT_SINK@", "10%"}, Held));
+            muteUndone.push_back(
+                undoneAfter(server, {"set-sink-mute", "@DEFAULT_SINK@", "1"}, Held));
+            volumeUndone.push_back(
+                undoneAfter(server, {"set-sink-volume", "@DEFAULT_SINK@", "10%"}, Held));
         }
-        QVERIFY2(std::find(muteUndone.begin(), muteUndone.end(), -1) == muteUndone.end(), "a mute stayed");
+        QVERIFY2(std::find(muteUndone.begin(), muteUndone.end(), -1) == muteUndone.end(),
+                 "a mute stayed");
         QVERIFY2(std::find(volumeUndone.begin(), volumeUndone.end(), -1) == volumeUndone.end(),
                  "a lowered volume stayed");
         qInfo("undone after: mute median %lld ms (max %lld), volume median %lld ms (max %lld)",

@@ -1,8 +1,8 @@
 #include "TempEnvironment.h"
 #include "Xdotool.h"
+#include "platform/desktop/SingleInstance.h"
 #include "shell/gUtils.h"
 #include "shell/gVars.h"
-#include "platform/desktop/SingleInstance.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -92,8 +92,9 @@ private slots:
         QVERIFY(waitForFile(env.settingsFile()));
         QVERIFY(QDir(DataFolder).exists());
         QSettings written(env.settingsFile(), QSettings::IniFormat);
-        QCOMPARE(written.value(QStringLiteral("SoftWare/Quillmere/Ostrel/V/ProgramLocation")).toString(),
-                 QFileInfo(executable()).absoluteFilePath());
+        QCOMPARE(
+            written.value(QStringLiteral("SoftWare/Quillmere/Ostrel/V/ProgramLocation")).toString(),
+            QFileInfo(executable()).absoluteFilePath());
 
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(5000));
@@ -148,8 +149,8 @@ private slots:
         const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ostrel$"});
         QVERIFY(!window.isEmpty() && !window.contains('\n'));
         const QString geometry = run(QStringLiteral("xwininfo"), {"-id", window});
-        const int width = QRegularExpression(QStringLiteral("Width: (\\d+)"))
-                              .match(geometry).captured(1).toInt();
+        const int width =
+            QRegularExpression(QStringLiteral("Width: (\\d+)")).match(geometry).captured(1).toInt();
         QVERIFY2(width > 0 && width < 537, qPrintable(geometry));
         QVERIFY2(runsStill(process, 500), "the program waits for the message to be read");
 

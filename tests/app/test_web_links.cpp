@@ -21,8 +21,10 @@ private slots:
         QTest::newRow("newsletter") << WebLink::Newsletter << Endpoints::NewsletterPage;
         QTest::newRow("affiliates") << WebLink::Affiliate << Endpoints::AffiliatePage;
         // Nothing between "mailto:" and "?subject=", and nothing after the empty fields.
-        QTest::newRow("tell a friend") << WebLink::TellAFriend << "mailto:?subject=Ostrel...&Body=" + page;
-        QTest::newRow("support") << WebLink::SupportMail << "mailto:" + Endpoints::SupportAddress + "?subject=&Body=";
+        QTest::newRow("tell a friend")
+            << WebLink::TellAFriend << "mailto:?subject=Ostrel...&Body=" + page;
+        QTest::newRow("support") << WebLink::SupportMail
+                                 << "mailto:" + Endpoints::SupportAddress + "?subject=&Body=";
     }
 
     void eachLinkOpensItsPageOrMessage()

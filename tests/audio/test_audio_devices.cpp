@@ -30,9 +30,8 @@ private slots:
         MainWindowFixture f;
         f.open();
         QVERIFY(f.created);
-        QCOMPARE(f.audio.calls.mid(0, 5),
-                 (QStringList{"freeOutput", "freeRecording", "version", "initRecording",
-                              "initOutput 44100"}));
+        QCOMPARE(f.audio.calls.mid(0, 5), (QStringList{"freeOutput", "freeRecording", "version",
+                                                       "initRecording", "initOutput 44100"}));
         QVERIFY(f.messages.shown.isEmpty());
     }
 
@@ -54,8 +53,8 @@ private slots:
         QTest::addColumn<bool>("recordingFails");
         QTest::addColumn<uint>("code");
         QTest::addColumn<QStringList>("tail");
-        QTest::newRow("recording") << true << 3u
-                                   << QStringList{"initRecording", "freeRecording", "freeOutput"};
+        QTest::newRow("recording")
+            << true << 3u << QStringList{"initRecording", "freeRecording", "freeOutput"};
         QTest::newRow("output, code as unsigned")
             << false << 0xFFFFFFFFu
             << QStringList{"initRecording", "initOutput 44100", "freeRecording", "freeOutput"};
@@ -146,7 +145,8 @@ private slots:
         auto* slider = f.find<QSlider>("trkMicSensivity");
         QCOMPARE(slider->value(), position);
         QCOMPARE(slider->toolTip(), QString::number(position));
-        QCOMPARE(f.audio.calls.last(), QStringLiteral("setInput 1 0x%1").arg(0x40000 + position, 0, 16));
+        QCOMPARE(f.audio.calls.last(),
+                 QStringLiteral("setInput 1 0x%1").arg(0x40000 + position, 0, 16));
     }
 
     void anUnchangedSensitivityWritesNothing()

@@ -41,7 +41,8 @@ private slots:
         QAction* micSwitch = w.findChild<QAction*>("ActMicDetectToggle");
         micSwitch->trigger();
         QCOMPARE(f.audio.activeRecordings(), 1);
-        QCOMPARE(f.store->ReadSetting(gRegistry::StateKey, "ActMicDetectToggle"), QStringLiteral("T"));
+        QCOMPARE(f.store->ReadSetting(gRegistry::StateKey, "ActMicDetectToggle"),
+                 QStringLiteral("T"));
         micSwitch->trigger();
         QCOMPARE(f.audio.activeRecordings(), 0);
         QCOMPARE(f.store->ReadSetting(gRegistry::StateKey, "ActMicDetectToggle"), QString());

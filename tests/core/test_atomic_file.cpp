@@ -31,7 +31,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Report.txt"));
         const QByteArray old = QByteArray("old report\r\n").repeated(20);
         makeFile(path, old);
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
         QString error;
         {
@@ -40,12 +41,14 @@ private slots:
         }
         QCOMPARE(contents(path), old);
         QVERIFY2(error.contains(path), qPrintable(error));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Report.txt")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Report.txt")});
 
         // With room again the same write goes through and the file keeps its permissions.
         QVERIFY2(WriteFileAtomically(path, old + "one more line\r\n", &error), qPrintable(error));
         QCOMPARE(contents(path), old + "one more line\r\n");
-        const QFile::Permissions ownerGroupOther = QFile::permissions(path) & ~QFileDevice::Permissions(0x0F00);
+        const QFile::Permissions ownerGroupOther =
+            QFile::permissions(path) & ~QFileDevice::Permissions(0x0F00);
         QCOMPARE(ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }

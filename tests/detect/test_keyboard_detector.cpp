@@ -2,14 +2,13 @@
 // keyboard, on the virtual clock.
 #include "StartedLogic.h"
 #include "alarm/AlarmController.h"
-#include "detect/Triggers.h"
 #include "detect/KeyboardDetector.h"
+#include "detect/Triggers.h"
 #include "guard/Pin.h"
 
 #include <QTest>
 
 using namespace gRegistry;
-
 
 class KeyboardDetectorTest : public QObject
 {
@@ -83,7 +82,8 @@ private slots:
     void keysTypedIntoThePinPromptAreNoTrigger()
     {
         StartedLogic r({"ActKeyDetectToggle", "Alarm Active"});
-        QCOMPARE(r.logic.protection().change({.newPin = "2468", .repeatedPin = "2468"}), ProtectionVerdict::Saved);
+        QCOMPARE(r.logic.protection().change({.newPin = "2468", .repeatedPin = "2468"}),
+                 ProtectionVerdict::Saved);
         const qsizetype lines = r.reportMessages().size();
         r.logic.parts().controller->ActActivateToggleExecute(); // asks for the PIN
         QVERIFY(r.view.prompt.shown);

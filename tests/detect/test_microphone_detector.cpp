@@ -47,15 +47,19 @@ private slots:
         QTest::addColumn<Levels>("levels");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("count");
-        QTest::newRow("duration 0: the first loud report") << 50 << 0 << Levels{word(50, 0)} << 1 << 1;
+        QTest::newRow("duration 0: the first loud report")
+            << 50 << 0 << Levels{word(50, 0)} << 1 << 1;
         QTest::newRow("just below the volume") << 50 << 0 << Levels{word(49, 49)} << 0 << 0;
-        QTest::newRow("duration 50: 50 loud reports") << 50 << 50 << repeated(word(60, 0), 50) << 0 << 50;
-        QTest::newRow("duration 50: the 51st requests") << 50 << 50 << repeated(word(60, 0), 51) << 1 << 51;
+        QTest::newRow("duration 50: 50 loud reports")
+            << 50 << 50 << repeated(word(60, 0), 50) << 0 << 50;
+        QTest::newRow("duration 50: the 51st requests")
+            << 50 << 50 << repeated(word(60, 0), 51) << 1 << 51;
         QTest::newRow("and every one after it") << 50 << 50 << repeated(word(60, 0), 53) << 3 << 53;
         QTest::newRow("silence leaves the count")
             << 50 << 2 << Levels{word(60, 0), word(60, 0), 0, word(60, 0)} << 1 << 3;
         QTest::newRow("a quiet report clears it")
-            << 50 << 2 << Levels{word(60, 0), word(60, 0), word(10, 0), word(60, 0), word(60, 0)} << 0 << 2;
+            << 50 << 2 << Levels{word(60, 0), word(60, 0), word(10, 0), word(60, 0), word(60, 0)}
+            << 0 << 2;
         QTest::newRow("volume 0: any sound counts") << 0 << 0 << Levels{word(0, 1)} << 1 << 1;
         QTest::newRow("volume 0: silence never does") << 0 << 0 << Levels{0, 0} << 0 << 0;
         QTest::newRow("left 20, right 70 is 70") << 70 << 0 << Levels{word(20, 70)} << 1 << 1;

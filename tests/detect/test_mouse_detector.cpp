@@ -5,11 +5,11 @@
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
 #include "alarm/Switches.h"
-#include "shell/gVars.h"
 #include "detect/MouseDetector.h"
 #include "detect/Triggers.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
+#include "shell/gVars.h"
 
 #include <QTest>
 
@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(QPoint(r.detector.LastMouseX(), r.detector.LastMouseY()), QPoint(40, 50));
         QVERIFY(r.detector.MouseHookActive());
         QVERIFY(r.pointer.subscribed());
-        QCOMPARE(r.store.ReadSetting(gRegistry::StateKey, "ActMouDetectToggle"), QStringLiteral("T"));
+        QCOMPARE(r.store.ReadSetting(gRegistry::StateKey, "ActMouDetectToggle"),
+                 QStringLiteral("T"));
 
         r.triggers.toggle(Switch::ActMouDetectToggle);
         QVERIFY(!r.detector.MouseHookActive());

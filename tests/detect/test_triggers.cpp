@@ -41,11 +41,15 @@ struct TriggerRig
 
     TriggerRig()
     {
-        triggers.add(std::make_unique<LoggingTrigger>(Switch::ActMicDetectToggle, "mic", log, true));
+        triggers.add(
+            std::make_unique<LoggingTrigger>(Switch::ActMicDetectToggle, "mic", log, true));
         triggers.add(std::make_unique<LoggingTrigger>(Switch::ActMouDetectToggle, "mouse", log));
         triggers.add(std::make_unique<LoggingTrigger>(Switch::ActKeyDetectToggle, "keys", log));
     }
-    QString stored(Switch s) { return store.ReadSetting(gRegistry::StateKey, Switches::valueName(s)); }
+    QString stored(Switch s)
+    {
+        return store.ReadSetting(gRegistry::StateKey, Switches::valueName(s));
+    }
 };
 } // namespace
 

@@ -48,7 +48,8 @@ private slots:
         const QByteArray right = Pin::hash(QStringLiteral("2468"));
         QTest::newRow("truncated") << right.left(40);
         QTest::newRow("garbage") << QByteArray("not a hash at all");
-        QTest::newRow("another algorithm") << QByteArray("$2y$10$abcdefghijklmnopqrstuu5Ul1lfPxkXN1F1wY7YlM0d2Pnu8.8aS");
+        QTest::newRow("another algorithm")
+            << QByteArray("$2y$10$abcdefghijklmnopqrstuu5Ul1lfPxkXN1F1wY7YlM0d2Pnu8.8aS");
         QTest::newRow("too long") << right + QByteArray(200, 'A');
         QTest::newRow("embedded nul") << right.left(20) + '\0' + right.mid(21);
     }
@@ -113,19 +114,23 @@ private slots:
         // No PIN yet: a new one needs no old one, but a length in bounds and its repetition.
         QCOMPARE(ApplyProtectionChange(settings, {.newPin = "123", .repeatedPin = "123"}),
                  ProtectionVerdict::PinLength);
-        QCOMPARE(ApplyProtectionChange(settings, {.newPin = QString(33, 'x'), .repeatedPin = QString(33, 'x')}),
+        QCOMPARE(ApplyProtectionChange(
+                     settings, {.newPin = QString(33, 'x'), .repeatedPin = QString(33, 'x')}),
                  ProtectionVerdict::PinLength);
         QCOMPARE(ApplyProtectionChange(settings, {.newPin = "1234", .repeatedPin = "1243"}),
                  ProtectionVerdict::PinsDiffer);
         QVERIFY(settings.pinHash.isEmpty());
-        QCOMPARE(ApplyProtectionChange(settings, {.newPin = "1234", .repeatedPin = "1234", .speakerVolume = 120}),
+        QCOMPARE(ApplyProtectionChange(
+                     settings, {.newPin = "1234", .repeatedPin = "1234", .speakerVolume = 120}),
                  ProtectionVerdict::Saved);
         QCOMPARE(Pin::verify(settings.pinHash, "1234"), Pin::Check::Right);
         QCOMPARE(settings.speakerVolume, 120);
 
         // Set: changing or removing it takes the current one; a refusal changes nothing at all.
         const QByteArray first = settings.pinHash;
-        QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "9999", .newPin = "5678", .repeatedPin = "5678",
+        QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "9999",
+                                                  .newPin = "5678",
+                                                  .repeatedPin = "5678",
                                                   .keepSpeakersOn = true}),
                  ProtectionVerdict::WrongCurrentPin);
         QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "9999", .removePin = true}),
@@ -137,11 +142,14 @@ private slots:
                  ProtectionVerdict::Saved);
         QCOMPARE(settings.pinHash, first);
         QVERIFY(settings.keepSpeakersOn);
-        QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "1234", .newPin = "5678", .repeatedPin = "5678",
+        QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "1234",
+                                                  .newPin = "5678",
+                                                  .repeatedPin = "5678",
                                                   .keepSpeakersOn = true}),
                  ProtectionVerdict::Saved);
         QCOMPARE(Pin::verify(settings.pinHash, "5678"), Pin::Check::Right);
-        QCOMPARE(ApplyProtectionChange(settings, {.currentPin = "5678", .removePin = true, .keepSpeakersOn = true}),
+        QCOMPARE(ApplyProtectionChange(
+                     settings, {.currentPin = "5678", .removePin = true, .keepSpeakersOn = true}),
                  ProtectionVerdict::Saved);
         QVERIFY(settings.pinHash.isEmpty());
     }

@@ -21,8 +21,9 @@ std::vector<QImage> windowIcons(Display* display, Window window)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
-    if (XGetWindowProperty(display, window, property, 0, 1 << 24, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) != Success || !data)
+    if (XGetWindowProperty(display, window, property, 0, 1 << 24, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) != Success ||
+        !data)
         return icons;
     // Xlib hands 32-bit items over as longs.
     const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -30,7 +31,8 @@ std::vector<QImage> windowIcons(Display* display, Window window)
         const unsigned long width = values[at];
         const unsigned long height = values[at + 1];
         at += 2;
-        if (width == 0 || height == 0 || width > 4096 || height > 4096 || width * height > count - at)
+        if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+            width * height > count - at)
             break;
         QImage icon(int(width), int(height), QImage::Format_ARGB32);
         for (unsigned long y = 0; y < height; ++y)
@@ -76,7 +78,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the X display\n");
         return 2;
     }
-    const std::vector<QImage> icons = windowIcons(display, Window(std::strtoul(argv[1], nullptr, 0)));
+    const std::vector<QImage> icons =
+        windowIcons(display, Window(std::strtoul(argv[1], nullptr, 0)));
     XCloseDisplay(display);
     if (icons.empty()) {
         std::printf("the window has no icon\n");

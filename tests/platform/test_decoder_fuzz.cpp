@@ -52,9 +52,9 @@ public:
                 data[position(data)] = char(pick(256));
                 break;
             case 1: { // a 16- or 32-bit field of the header
-                static const quint32 extremes[] = {0,          1,          2,         20,
-                                                   0xFF,       0xFFFF,     0x7FFFFFFF, 0xFFFFFFFF,
-                                                   100000000u, 44100,      1024,       65535};
+                static const quint32 extremes[] = {0,          1,      2,          20,
+                                                   0xFF,       0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF,
+                                                   100000000u, 44100,  1024,       65535};
                 const quint32 value = extremes[pick(std::size(extremes))];
                 const int width = pick(2) ? 4 : 2;
                 const int at = position(data);
@@ -78,7 +78,10 @@ public:
     int frequency() { return 50 + int(pick(200000)); }
 
 private:
-    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+    std::size_t pick(std::size_t n)
+    {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random);
+    }
     int position(const QByteArray& data)
     {
         const std::size_t span = pick(2) ? std::min<std::size_t>(64, std::size_t(data.size()))
@@ -153,7 +156,8 @@ private slots:
         QFile::remove(current + ".wav");
         QFile::remove(current + ".mp3");
         qInfo("%ld inputs in %.1f s (%.0f per s), %ld of them opened", runs,
-              double(clock.elapsed()) / 1000, double(runs) * 1000 / double(clock.elapsed()), opened);
+              double(clock.elapsed()) / 1000, double(runs) * 1000 / double(clock.elapsed()),
+              opened);
         QVERIFY(runs > 0);
         // The mutations must leave many files openable, or they test only the refusal.
         QVERIFY2(opened > runs / 10, qPrintable(QString::number(opened)));

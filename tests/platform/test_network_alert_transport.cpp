@@ -24,7 +24,8 @@ AlertEvent alertEvent(const QString& detail)
                       QDateTime::currentDateTimeUtc(), detail};
 }
 
-AlertSettings settingsTo(const QString& url, AlertSettings::Format format = AlertSettings::Format::Ntfy)
+AlertSettings settingsTo(const QString& url,
+                         AlertSettings::Format format = AlertSettings::Format::Ntfy)
 {
     AlertSettings settings;
     settings.url = QUrl(url);
@@ -34,7 +35,8 @@ AlertSettings settingsTo(const QString& url, AlertSettings::Format format = Aler
 }
 
 /// Posts and waits for the outcome; nothing when none came within 15 s.
-std::optional<AlertOutcome> postAndWait(NetworkAlertTransport& transport, const AlertRequest& request)
+std::optional<AlertOutcome> postAndWait(NetworkAlertTransport& transport,
+                                        const AlertRequest& request)
 {
     std::optional<AlertOutcome> outcome;
     transport.post(request, [&](const AlertOutcome& o) { outcome = o; });
@@ -52,7 +54,8 @@ private slots:
         QVERIFY(server.listen());
         NetworkAlertTransport transport;
 
-        auto outcome = postAndWait(transport, AlertMessage(alertEvent("Mouse detected"), settingsTo(server.url()), "desk", 0));
+        auto outcome = postAndWait(transport, AlertMessage(alertEvent("Mouse detected"),
+                                                           settingsTo(server.url()), "desk", 0));
         QVERIFY(outcome && outcome->delivered);
         QCOMPARE(outcome->text(), QStringLiteral("delivered"));
         const LocalHttpServer::Request& ntfy = server.requests.at(0);
@@ -64,8 +67,10 @@ private slots:
         QCOMPARE(ntfy.headers.value("priority"), QByteArray("urgent"));
         QVERIFY(ntfy.body.endsWith(" Mouse detected"));
 
-        outcome = postAndWait(transport, AlertMessage(alertEvent("Keyboard detected"),
-                                                      settingsTo(server.url(), AlertSettings::Format::Json), "desk", 0));
+        outcome = postAndWait(transport,
+                              AlertMessage(alertEvent("Keyboard detected"),
+                                           settingsTo(server.url(), AlertSettings::Format::Json),
+                                           "desk", 0));
         QVERIFY(outcome && outcome->delivered);
         const LocalHttpServer::Request& json = server.requests.at(1);
         QCOMPARE(json.headers.value("content-type"), QByteArray("application/json"));
@@ -81,13 +86,15 @@ private slots:
         QVERIFY(server.listen());
         server.status = 403;
         NetworkAlertTransport transport;
-        auto outcome = postAndWait(transport, AlertMessage(alertEvent("a"), settingsTo(server.url()), "desk", 0));
+        auto outcome = postAndWait(
+            transport, AlertMessage(alertEvent("a"), settingsTo(server.url()), "desk", 0));
         QVERIFY(outcome && !outcome->delivered);
         QCOMPARE(outcome->text(), QStringLiteral("HTTP status 403"));
 
         const QString gone = server.url();
         server.close();
-        outcome = postAndWait(transport, AlertMessage(alertEvent("b"), settingsTo(gone), "desk", 0));
+        outcome =
+            postAndWait(transport, AlertMessage(alertEvent("b"), settingsTo(gone), "desk", 0));
         QVERIFY(outcome && !outcome->delivered);
         QCOMPARE(outcome->httpStatus, 0);
         QVERIFY(!outcome->text().isEmpty());
@@ -101,12 +108,14 @@ private slots:
         NetworkAlertTransport transport;
 
         first.location = "http://example.org/alerts";
-        auto outcome = postAndWait(transport, AlertMessage(alertEvent("a"), settingsTo(first.url()), "desk", 0));
+        auto outcome = postAndWait(
+            transport, AlertMessage(alertEvent("a"), settingsTo(first.url()), "desk", 0));
         QVERIFY(outcome && !outcome->delivered);
         QVERIFY2(outcome->text().contains("redirected"), qPrintable(outcome->text()));
 
         first.location = second.url("/moved").toUtf8();
-        outcome = postAndWait(transport, AlertMessage(alertEvent("b"), settingsTo(first.url()), "desk", 0));
+        outcome = postAndWait(transport,
+                              AlertMessage(alertEvent("b"), settingsTo(first.url()), "desk", 0));
         QVERIFY(outcome && outcome->delivered);
         QCOMPARE(second.requests.size(), std::size_t(1));
         QCOMPARE(second.requests[0].path, QByteArray("/moved"));
@@ -139,7 +148,8 @@ private slots:
 
         QVERIFY(server.comeBack());
         QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() >= 3; }, 20000),
-                 qPrintable(report.ReportLines().join(" | ") + QStringLiteral(" / arrived %1").arg(server.requests.size())));
+                 qPrintable(report.ReportLines().join(" | ") +
+                            QStringLiteral(" / arrived %1").arg(server.requests.size())));
         QTest::qWait(500);
         QCOMPARE(server.requests.size(), std::size_t(3));
         QSet<QByteArray> ids;

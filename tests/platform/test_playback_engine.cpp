@@ -133,10 +133,9 @@ private slots:
         QFETCH(int, played);
         Offline o;
         const int frames = 200;
-        const QString path = o.tone("claimed.wav", {.rate = claimed,
-                                                    .seconds = double(frames) / claimed,
-                                                    .leftHz = 0,
-                                                    .amplitude = 0.5});
+        const QString path = o.tone(
+            "claimed.wav",
+            {.rate = claimed, .seconds = double(frames) / claimed, .leftHz = 0, .amplitude = 0.5});
         QVERIFY(!path.isEmpty());
         const AudioHandle stream = o.engine.createFileStream(path);
         QVERIFY(stream);
@@ -144,7 +143,8 @@ private slots:
         QVERIFY(o.engine.play(stream));
         const std::size_t rendered = o.renderWhileActive(stream).size() / 2;
         const double expected = double(frames) * Rate / played;
-        QVERIFY2(std::fabs(double(rendered) - expected) <= std::max(0.05 * expected, double(2 * Chunk)),
+        QVERIFY2(std::fabs(double(rendered) - expected) <=
+                     std::max(0.05 * expected, double(2 * Chunk)),
                  qPrintable(QStringLiteral("%1 frames, expected %2").arg(rendered).arg(expected)));
     }
 

@@ -106,19 +106,21 @@ private slots:
 
     void microphonesAreKnownByPortFormOrName()
     {
-        SourceTraits analog{"alsa_input.pci.analog-stereo", "Built-in Audio", "internal", {}, false};
+        SourceTraits analog{
+            "alsa_input.pci.analog-stereo", "Built-in Audio", "internal", {}, false};
         QVERIFY(!IsMicrophoneSource(analog));
         analog.activePortType = PA_DEVICE_PORT_TYPE_MIC;
         QVERIFY(IsMicrophoneSource(analog));
         analog.activePortType = PA_DEVICE_PORT_TYPE_LINE;
         QVERIFY(!IsMicrophoneSource(analog));
         QVERIFY(IsMicrophoneSource({"usb.cam", "HD Webcam", "webcam", {}, false}));
-        QVERIFY(IsMicrophoneSource({"alsa_input.usb-Blue_Microphones_Yeti", "Yeti", "", {}, false}));
+        QVERIFY(
+            IsMicrophoneSource({"alsa_input.usb-Blue_Microphones_Yeti", "Yeti", "", {}, false}));
         QVERIFY(IsMicrophoneSource({"bluez_input.headset", "Desk mic", "", {}, false}));
         QVERIFY(!IsMicrophoneSource({"dynamic_range.monitor", "Dynamic", "", {}, false}));
         // A monitor hears the speakers, whatever it is called.
-        QVERIFY(!IsMicrophoneSource({"mic_sink.monitor", "Monitor of Mic", "microphone",
-                                     PA_DEVICE_PORT_TYPE_MIC, true}));
+        QVERIFY(!IsMicrophoneSource(
+            {"mic_sink.monitor", "Monitor of Mic", "microphone", PA_DEVICE_PORT_TYPE_MIC, true}));
     }
 
     void withoutAServerTheChoiceFallsBackToPortAudioInTime()
@@ -187,7 +189,8 @@ private slots:
         QCOMPARE(audio->errorCode(), AudioError::DeviceFailed);
         QCOMPARE(audio->startRecording(Rate, levels.callback()), AudioHandle(0));
         // Two more attempts to connect fail without another word.
-        QTest::qWait(int(2 * std::chrono::milliseconds(PulseConnection::RetryInterval).count()) + 500);
+        QTest::qWait(int(2 * std::chrono::milliseconds(PulseConnection::RetryInterval).count()) +
+                     500);
         QCOMPARE(listener.lost, 1);
         QCOMPARE(listener.restored, 0);
 
@@ -238,8 +241,7 @@ private slots:
         QVERIFY(server.command({"unload-module", module}));
         qputenv("OSTREL_TEST_SINK", PrivateSoundServer::Sink);
         QTRY_VERIFY_WITH_TIMEOUT(!player.IsPlaying(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(heardWhenPlayed(*audio, tone("back.wav", 0.5)) > 0.2,
-                                 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(heardWhenPlayed(*audio, tone("back.wav", 0.5)) > 0.2, 8000);
         const int before = levels.reports();
         QTRY_VERIFY(levels.reports() > before + 3);
     }
@@ -264,7 +266,8 @@ private slots:
 
         QVERIFY(server.command({"load-module", "module-null-sink",
                                 QStringLiteral("sink_name=%1").arg(PrivateSoundServer::Sink)}));
-        QVERIFY(server.command({"set-default-source", QStringLiteral("%1.monitor").arg(PrivateSoundServer::Sink)}));
+        QVERIFY(server.command(
+            {"set-default-source", QStringLiteral("%1.monitor").arg(PrivateSoundServer::Sink)}));
         QTRY_COMPARE_WITH_TIMEOUT(listener.restored, 1, 5000);
         QCOMPARE(listener.lost, 1);
         QVERIFY(heardWhenPlayed(*audio, tone("back.wav", 0.5)) > 0.2);
@@ -275,9 +278,9 @@ private slots:
     {
         PrivateSoundServer server;
         QVERIFY(server.start());
-        const QString module = server.query({"load-module", "module-null-sink",
-                                             "sink_name=usb_sink",
-                                             "sink_properties=device.description=USB"});
+        const QString module =
+            server.query({"load-module", "module-null-sink", "sink_name=usb_sink",
+                          "sink_properties=device.description=USB"});
         QVERIFY(!module.isEmpty());
         const auto audio = startedEngine();
         QVERIFY(audio);

@@ -25,7 +25,8 @@ int call(const QString& socketPath, bool* connected = nullptr)
     const QByteArray path = QFile::encodeName(socketPath);
     std::copy(path.begin(), path.end(), address.sun_path);
     const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const bool made = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    const bool made =
+        s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     if (connected)
         *connected = made;
     return s;
@@ -139,8 +140,9 @@ private slots:
         QElapsedTimer sending;
         sending.start();
         while (sent < garbage.size() && sending.elapsed() < 3000) {
-            const ssize_t n = ::send(talker.front(), garbage.constData() + sent, std::size_t(garbage.size() - sent),
-                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(talker.front(), garbage.constData() + sent,
+                       std::size_t(garbage.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0)
                 sent += n;
             else if (n < 0 && errno != EAGAIN)

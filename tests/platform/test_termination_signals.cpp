@@ -8,7 +8,9 @@
 namespace {
 bool takesDefaultAction(int signal)
 {
-    struct sigaction current{};
+    struct sigaction current
+    {
+    };
     sigaction(signal, nullptr, &current);
     return current.sa_handler == SIG_DFL;
 }

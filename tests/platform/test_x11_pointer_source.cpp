@@ -1,5 +1,5 @@
-// The desktop's pointer and keyboard through XInput2 on a real X server: the rig's Xvfb, driven by xdotool,
-// and a private Xvfb that goes away under the source.
+// The desktop's pointer and keyboard through XInput2 on a real X server: the rig's Xvfb, driven by
+// xdotool, and a private Xvfb that goes away under the source.
 #include "platform/x11/X11PointerSource.h"
 
 #include <QDir>
@@ -47,8 +47,8 @@ class PrivateServer
 public:
     PrivateServer()
     {
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen",
-                                                "0", "640x480x24"});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
         if (m_server.waitForReadyRead(10000))
             display = ":" + QString::fromLatin1(m_server.readLine()).trimmed();
     }
@@ -107,8 +107,8 @@ private slots:
         Recorder recorder;
         QVERIFY(source.start(recorder));
         const std::pair<const char*, PointerEvent> clicks[] = {
-            {"1", PointerEvent::LeftPress},   {"2", PointerEvent::MiddlePress},
-            {"3", PointerEvent::RightPress},  {"4", PointerEvent::Wheel},
+            {"1", PointerEvent::LeftPress},  {"2", PointerEvent::MiddlePress},
+            {"3", PointerEvent::RightPress}, {"4", PointerEvent::Wheel},
             {"5", PointerEvent::Wheel},
         };
         for (const auto& [button, kind] : clicks) {
@@ -181,7 +181,8 @@ private slots:
         QTRY_COMPARE(recorder.events.size(), 2);
         xdotool({"click", "1"});
         QTest::qWait(200);
-        QCOMPARE(recorder.events, (QList<PointerEvent>{PointerEvent::LeftPress, PointerEvent::RightPress}));
+        QCOMPARE(recorder.events,
+                 (QList<PointerEvent>{PointerEvent::LeftPress, PointerEvent::RightPress}));
     }
 
     void keyPressesAndThePointerShareOneConnectionAndStopApart()

@@ -34,7 +34,8 @@ QString unescapeString(const QString& value)
 QString shellWord(const QString& quoted)
 {
     QProcess sh;
-    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + quoted});
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"), QStringLiteral("printf %s ") + quoted});
     sh.waitForFinished(5000);
     return QString::fromUtf8(sh.readAllStandardOutput());
 }

@@ -2,8 +2,8 @@
 #include "SoundTestFiles.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
-#include "shell/gVars.h"
 #include "report/ReportLog.h"
+#include "shell/gVars.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,8 @@ private slots:
         ReportLog log(clock, ReportsFolder, QStringLiteral(":"));
         log.AddToReport(ReportEvent::AlarmActivated);
         QCOMPARE(log.ReportLines(), QStringList{"[07.03.09 21:05] Alarm - Activated"});
-        QCOMPARE(fileBytes(ReportsFolder + "Report.txt"), QByteArray("[07.03.09 21:05] Alarm - Activated\r\n"));
+        QCOMPARE(fileBytes(ReportsFolder + "Report.txt"),
+                 QByteArray("[07.03.09 21:05] Alarm - Activated\r\n"));
     }
 
     void linesReadFromTheFileAreWrittenBackByteForByte()
@@ -140,7 +141,8 @@ private slots:
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"};
         QTest::newRow("cr only") << QByteArray("a\rb") << QStringList{"a", "b"};
-        QTest::newRow("mixed, empty line kept") << QByteArray("a\r\n\nb\rc") << QStringList{"a", "", "b", "c"};
+        QTest::newRow("mixed, empty line kept")
+            << QByteArray("a\r\n\nb\rc") << QStringList{"a", "", "b", "c"};
         QTest::newRow("nul cuts") << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << QStringList{"a", "b"};
         QTest::newRow("empty") << QByteArray() << QStringList{};
     }

@@ -1,8 +1,8 @@
 #include "FakeMessageBoxes.h"
 #include "TempEnvironment.h"
-#include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "report/fmReport.h"
+#include "shell/gVars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,9 +72,13 @@ private slots:
         QTest::newRow("no file") << false << QByteArray() << QStringList();
         QTest::newRow("empty file") << true << QByteArray() << QStringList();
         QTest::newRow("one line break") << true << QByteArray("\r\n") << QStringList{""};
-        QTest::newRow("lines") << true << QByteArray("[01.02.26 10:00] Alarm - Activated\r\n[01.02.26 10:01] Mouse detected\r\n")
-                               << QStringList{"[01.02.26 10:00] Alarm - Activated", "[01.02.26 10:01] Mouse detected"};
-        QTest::newRow("no final line end") << true << QByteArray("first\r\nlast") << QStringList{"first", "last"};
+        QTest::newRow("lines")
+            << true
+            << QByteArray(
+                   "[01.02.26 10:00] Alarm - Activated\r\n[01.02.26 10:01] Mouse detected\r\n")
+            << QStringList{"[01.02.26 10:00] Alarm - Activated", "[01.02.26 10:01] Mouse detected"};
+        QTest::newRow("no final line end")
+            << true << QByteArray("first\r\nlast") << QStringList{"first", "last"};
     }
 
     void showsTheFileLinesOrNothingToReport()
@@ -100,7 +104,8 @@ private slots:
         FakeMessageBoxes messages;
         const Showing s = show(messages, closeBox);
         QCOMPARE(messages.shown.size(), 1);
-        QVERIFY2(messages.shown.first().contains(ReportsFolder + "Report.txt"), qPrintable(messages.shown.first()));
+        QVERIFY2(messages.shown.first().contains(ReportsFolder + "Report.txt"),
+                 qPrintable(messages.shown.first()));
         QVERIFY(s.items.isEmpty());
         QVERIFY(s.listShown);
         QVERIFY(!s.nothingShown);
@@ -112,9 +117,18 @@ private slots:
         FakeMessageBoxes messages;
         const auto ways = QList<std::pair<const char*, std::function<void(QDialog&)>>>{
             {"close box", closeBox},
-            {"Close button", [](QDialog& w) { QTest::mouseClick(w.findChild<QPushButton*>("btnCancel"), Qt::LeftButton); }},
-            {"Enter pressed", [](QDialog& w) { QTest::keyPress(w.findChild<QListView*>("ListBox1"), Qt::Key_Return); }},
-            {"Esc released", [](QDialog& w) { QTest::keyRelease(w.findChild<QPushButton*>("btnCancel"), Qt::Key_Escape); }},
+            {"Close button",
+             [](QDialog& w) {
+                 QTest::mouseClick(w.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+             }},
+            {"Enter pressed",
+             [](QDialog& w) {
+                 QTest::keyPress(w.findChild<QListView*>("ListBox1"), Qt::Key_Return);
+             }},
+            {"Esc released",
+             [](QDialog& w) {
+                 QTest::keyRelease(w.findChild<QPushButton*>("btnCancel"), Qt::Key_Escape);
+             }},
         };
         for (const auto& [name, way] : ways) {
             const Showing s = show(messages, way);

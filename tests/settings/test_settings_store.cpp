@@ -18,13 +18,15 @@ private slots:
         TempEnvironment env;
         {
             SettingsStore store(env.settingsFile());
-            store.WriteSetting(QStringLiteral("\\A\\B\\C\\D"), QStringLiteral("v"), QStringLiteral("deep"));
+            store.WriteSetting(QStringLiteral("\\A\\B\\C\\D"), QStringLiteral("v"),
+                               QStringLiteral("deep"));
             store.WriteSetting(StateKey, QStringLiteral("Alarm Active"), QStringLiteral("T"));
         }
         SettingsStore reopened(env.settingsFile());
         QCOMPARE(reopened.ReadSetting(QStringLiteral("\\A\\B\\C\\D"), QStringLiteral("v")),
                  QStringLiteral("deep"));
-        QCOMPARE(reopened.ReadSetting(StateKey, QStringLiteral("Alarm Active")), QStringLiteral("T"));
+        QCOMPARE(reopened.ReadSetting(StateKey, QStringLiteral("Alarm Active")),
+                 QStringLiteral("T"));
     }
 
     void missingAndEmptyValuesReadAsEmpty()
@@ -43,10 +45,14 @@ private slots:
     {
         TempEnvironment env;
         SettingsStore store(env.settingsFile());
-        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"), QStringLiteral("50"));
-        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"), QStringLiteral("-7"));
-        QCOMPARE(store.ReadSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume")), QStringLiteral("-7"));
-        store.WriteSetting(TuningKey, QStringLiteral("x"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"),
+                           QStringLiteral("50"));
+        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"),
+                           QStringLiteral("-7"));
+        QCOMPARE(store.ReadSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume")),
+                 QStringLiteral("-7"));
+        store.WriteSetting(TuningKey, QStringLiteral("x"),
+                           QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
         QCOMPARE(store.ReadSetting(TuningKey, QStringLiteral("x")), QStringLiteral("ab"));
     }
 
@@ -55,21 +61,28 @@ private slots:
         TempEnvironment env;
         SettingsStore store(env.settingsFile());
         store.WriteSetting(StateKey, QStringLiteral("ActSimToggle"), QStringLiteral("T"));
-        store.WriteSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay"), QStringLiteral("3"));
+        store.WriteSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay"),
+                           QStringLiteral("3"));
         store.WriteSetting(SoundSelectionKey, QStringLiteral("a.wav"), QStringLiteral("T"));
-        store.WriteSetting(SoundSelectionKey + QStringLiteral("\\deeper"), QStringLiteral("b"), QStringLiteral("T"));
-        store.WriteSetting(QStringLiteral("\\SoftWare\\Quillmere\\Ostrel\\S\\sndx"), QStringLiteral("c"), QStringLiteral("T"));
+        store.WriteSetting(SoundSelectionKey + QStringLiteral("\\deeper"), QStringLiteral("b"),
+                           QStringLiteral("T"));
+        store.WriteSetting(QStringLiteral("\\SoftWare\\Quillmere\\Ostrel\\S\\sndx"),
+                           QStringLiteral("c"), QStringLiteral("T"));
 
         QVERIFY(store.DeleteSettingsKey(SoundSelectionKey));
         QStringList names{QStringLiteral("stale")};
         QVERIFY(store.ReadSettingNames(SoundSelectionKey, names));
         QVERIFY(names.isEmpty());
-        QCOMPARE(store.ReadSetting(SoundSelectionKey + QStringLiteral("\\deeper"), QStringLiteral("b")), QString());
+        QCOMPARE(
+            store.ReadSetting(SoundSelectionKey + QStringLiteral("\\deeper"), QStringLiteral("b")),
+            QString());
         // A sibling whose name merely starts the same way stays.
-        QCOMPARE(store.ReadSetting(QStringLiteral("\\SoftWare\\Quillmere\\Ostrel\\S\\sndx"), QStringLiteral("c")),
+        QCOMPARE(store.ReadSetting(QStringLiteral("\\SoftWare\\Quillmere\\Ostrel\\S\\sndx"),
+                                   QStringLiteral("c")),
                  QStringLiteral("T"));
         QCOMPARE(store.ReadSetting(StateKey, QStringLiteral("ActSimToggle")), QStringLiteral("T"));
-        QCOMPARE(store.ReadSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay")), QStringLiteral("3"));
+        QCOMPARE(store.ReadSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay")),
+                 QStringLiteral("3"));
 
         QVERIFY(!store.DeleteSettingsKey(SoundSelectionKey));
         QVERIFY(!store.DeleteSettingsKey(QStringLiteral("\\No\\Such\\Key")));
@@ -77,12 +90,18 @@ private slots:
 
     void oddValueNamesRoundTripExactly()
     {
-        const QStringList names{
-            QStringLiteral("back\\slash.wav"), QStringLiteral("a=b.mp3"), QStringLiteral("100%.wav"),
-            QStringLiteral("\"quoted\" 'name'.wav"), QStringLiteral("  spaced  out .mp3"),
-            QStringLiteral("Grüße ñ 日本.wav"), QStringLiteral("semi;colon,comma.wav"),
-            QStringLiteral("#hash[x]@at.mp3"), QStringLiteral("slash/like.wav"),
-            QStringLiteral("Case.wav"), QStringLiteral("case.wav"), QStringLiteral("%41.wav")};
+        const QStringList names{QStringLiteral("back\\slash.wav"),
+                                QStringLiteral("a=b.mp3"),
+                                QStringLiteral("100%.wav"),
+                                QStringLiteral("\"quoted\" 'name'.wav"),
+                                QStringLiteral("  spaced  out .mp3"),
+                                QStringLiteral("Grüße ñ 日本.wav"),
+                                QStringLiteral("semi;colon,comma.wav"),
+                                QStringLiteral("#hash[x]@at.mp3"),
+                                QStringLiteral("slash/like.wav"),
+                                QStringLiteral("Case.wav"),
+                                QStringLiteral("case.wav"),
+                                QStringLiteral("%41.wav")};
         TempEnvironment env;
         {
             SettingsStore store(env.settingsFile());
@@ -104,14 +123,20 @@ private slots:
     {
         // Quotes, backslashes, a leading '@', commas, control characters with hex digits after
         // them, lone surrogate halves and text beyond the BMP; NUL ends a text and is left out.
-        QStringList values{QStringLiteral("@Variant(x)"), QStringLiteral("a,b"), QStringLiteral(" lead"),
-                           QStringLiteral("\\x41\""), QString(QChar(1)) + QStringLiteral("1f"),
-                           QString(QChar(0xD800)) + QStringLiteral("A"), QStringLiteral("😀"), QString()};
+        QStringList values{QStringLiteral("@Variant(x)"),
+                           QStringLiteral("a,b"),
+                           QStringLiteral(" lead"),
+                           QStringLiteral("\\x41\""),
+                           QString(QChar(1)) + QStringLiteral("1f"),
+                           QString(QChar(0xD800)) + QStringLiteral("A"),
+                           QStringLiteral("😀"),
+                           QString()};
         QRandomGenerator random(7);
         for (int i = 0; i < 200; ++i) {
             QString value;
             for (int n = int(random.bounded(12)); n > 0; --n)
-                value += QChar(char16_t(random.bounded(2) ? random.bounded(1, 0x80) : random.bounded(1, 0x10000)));
+                value += QChar(char16_t(random.bounded(2) ? random.bounded(1, 0x80)
+                                                          : random.bounded(1, 0x10000)));
             values << value;
         }
         TempEnvironment env;
@@ -131,13 +156,17 @@ private slots:
         {
             // Names percent-encoded except for spaces, then set through QSettings.
             QSettings earlier(env.settingsFile(), QSettings::IniFormat);
-            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/S/Alarm Active"), QStringLiteral("T"));
-            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/S/snd/a%2Fb%2Cc.wav"), QStringLiteral("x, \"y\""));
-            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/V/Path"), QStringLiteral("@home"));
+            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/S/Alarm Active"),
+                             QStringLiteral("T"));
+            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/S/snd/a%2Fb%2Cc.wav"),
+                             QStringLiteral("x, \"y\""));
+            earlier.setValue(QStringLiteral("SoftWare/Quillmere/Ostrel/V/Path"),
+                             QStringLiteral("@home"));
         }
         SettingsStore store(env.settingsFile());
         QCOMPARE(store.ReadSetting(StateKey, QStringLiteral("Alarm Active")), QStringLiteral("T"));
-        QCOMPARE(store.ReadSetting(SoundSelectionKey, QStringLiteral("a/b,c.wav")), QStringLiteral("x, \"y\""));
+        QCOMPARE(store.ReadSetting(SoundSelectionKey, QStringLiteral("a/b,c.wav")),
+                 QStringLiteral("x, \"y\""));
         QCOMPARE(store.ReadSetting(LocationKey, QStringLiteral("Path")), QStringLiteral("@home"));
     }
 
@@ -154,7 +183,8 @@ private slots:
         {
             FileSizeLimit full(0); // every write fails, as on a full disk
             store.WriteSetting(StateKey, QStringLiteral("Alarm Active"), QStringLiteral("T"));
-            store.WriteSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay"), QStringLiteral("30"));
+            store.WriteSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay"),
+                               QStringLiteral("30"));
             QVERIFY(!store.flush());
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -162,12 +192,16 @@ private slots:
         file.close();
         QCOMPARE(store.ReadSetting(StateKey, QStringLiteral("Alarm Active")), QStringLiteral("T"));
 
-        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"), QStringLiteral("80"));
-        QTRY_COMPARE(SettingsStore(env.settingsFile()).ReadSetting(StateKey, QStringLiteral("Alarm Active")),
-                     QStringLiteral("T"));
+        store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"),
+                           QStringLiteral("80"));
+        QTRY_COMPARE(
+            SettingsStore(env.settingsFile()).ReadSetting(StateKey, QStringLiteral("Alarm Active")),
+            QStringLiteral("T"));
         SettingsStore reopened(env.settingsFile());
-        QCOMPARE(reopened.ReadSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay")), QStringLiteral("30"));
-        QCOMPARE(reopened.ReadSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume")), QStringLiteral("80"));
+        QCOMPARE(reopened.ReadSetting(TuningKey, QStringLiteral("frmMainspnTriggerDelay")),
+                 QStringLiteral("30"));
+        QCOMPARE(reopened.ReadSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume")),
+                 QStringLiteral("80"));
     }
 
     void garbageOrTruncatedFileIsReadAsFarAsPossible_data()
@@ -194,10 +228,12 @@ private slots:
             QStringList names;
             store.ReadSettingNames(SoundSelectionKey, names);
             store.WriteSetting(StateKey, QStringLiteral("ActSimToggle"), QStringLiteral("T"));
-            QCOMPARE(store.ReadSetting(StateKey, QStringLiteral("ActSimToggle")), QStringLiteral("T"));
+            QCOMPARE(store.ReadSetting(StateKey, QStringLiteral("ActSimToggle")),
+                     QStringLiteral("T"));
         }
         SettingsStore reopened(env.settingsFile());
-        QCOMPARE(reopened.ReadSetting(StateKey, QStringLiteral("ActSimToggle")), QStringLiteral("T"));
+        QCOMPARE(reopened.ReadSetting(StateKey, QStringLiteral("ActSimToggle")),
+                 QStringLiteral("T"));
     }
 
     void valuesBeforeTheDamageAreStillRead()
@@ -206,7 +242,8 @@ private slots:
         {
             SettingsStore store(env.settingsFile());
             store.WriteSetting(StateKey, QStringLiteral("Alarm Active"), QStringLiteral("T"));
-            store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"), QStringLiteral("80"));
+            store.WriteSetting(TuningKey, QStringLiteral("frmMaintrkAlarmVolume"),
+                               QStringLiteral("80"));
         }
         QFile file(env.settingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -26,7 +26,8 @@ QStringList itemsOf(const MainWindowFixture& f)
     auto* list = f.find<QListWidget>("chklbSounds");
     QStringList items;
     for (int row = 0; row < list->count(); ++row)
-        items << list->item(row)->text() + (list->item(row)->checkState() == Qt::Checked ? "+" : "");
+        items << list->item(row)->text() +
+                     (list->item(row)->checkState() == Qt::Checked ? "+" : "");
     return items;
 }
 
@@ -61,7 +62,8 @@ private slots:
         MainWindowFixture f;
         f.addSoundFile("zulu.wav");
         f.open();
-        f.logic->parts().soundLibrary->LoadSound(makeFile(f.env.root() + "/import/Alpha.wav", "alpha"));
+        f.logic->parts().soundLibrary->LoadSound(
+            makeFile(f.env.root() + "/import/Alpha.wav", "alpha"));
         QCOMPARE(itemsOf(f), (QStringList{"Alpha.wav+", "zulu.wav"}));
         QCOMPARE(f.find<QListWidget>("chklbSounds")->currentRow(), 0);
         QCOMPARE(contentOf(SoundsFolder + "Alpha.wav"), QByteArray("alpha"));
@@ -96,8 +98,9 @@ private slots:
         f.open();
         const QString refusal =
             "You cannot import already imported files.\r\n\r\nYou must browse outside the " +
-            DataFolder + " working directory.\r\n\r\nThe file you are trying to import it resides "
-                         "in the working directory mentioned above.";
+            DataFolder +
+            " working directory.\r\n\r\nThe file you are trying to import it resides "
+            "in the working directory mentioned above.";
         f.logic->parts().soundLibrary->LoadSound(SoundsFolder + "kept.wav");
         f.logic->parts().soundLibrary->LoadSound(makeFile(DataFolder + "deeper/below/other.wav"));
         QCOMPARE(f.messages.shown, (QStringList{refusal, refusal}));
@@ -133,8 +136,10 @@ private slots:
         MainWindowFixture f;
         f.open();
         f.logic->parts().soundLibrary->LoadSound(makeFile(f.env.root() + "/import/bell.au"));
-        QCOMPARE(f.messages.shown,
-                 QStringList{"Only .wav and .mp3 files can be alarm sounds.\r\n\r\nbell.au was not imported."});
+        QCOMPARE(
+            f.messages.shown,
+            QStringList{
+                "Only .wav and .mp3 files can be alarm sounds.\r\n\r\nbell.au was not imported."});
         QVERIFY(!QFile::exists(SoundsFolder + "bell.au"));
     }
 
@@ -174,8 +179,8 @@ private slots:
 
         QFileDialog dialog;
         QtSoundFileDialog::configure(dialog);
-        QCOMPARE(dialog.nameFilters(), (QStringList{"All (*.wav *.mp3 *.au)", "Wave (*.wav)",
-                                                    "Mpeg layer 3 (*.mp3)"}));
+        QCOMPARE(dialog.nameFilters(),
+                 (QStringList{"All (*.wav *.mp3 *.au)", "Wave (*.wav)", "Mpeg layer 3 (*.mp3)"}));
         QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("All (*.wav *.mp3 *.au)"));
         QCOMPARE(dialog.defaultSuffix(), QStringLiteral("wav"));
         QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
@@ -194,8 +199,9 @@ private slots:
         QCOMPARE(f.messages.shown, QStringList{Limit});
         QCOMPARE(f.soundFiles.opened, 0);
         const QString dir = f.env.root() + "/drop/";
-        QVERIFY(drop(f.find<QListWidget>("chklbSounds")->viewport(),
-                     {makeFile(dir + "skipped.txt"), makeFile(dir + "a.wav"), makeFile(dir + "b.wav")}));
+        QVERIFY(drop(
+            f.find<QListWidget>("chklbSounds")->viewport(),
+            {makeFile(dir + "skipped.txt"), makeFile(dir + "a.wav"), makeFile(dir + "b.wav")}));
         QCOMPARE(f.messages.shown, (QStringList{Limit, Limit}));
         QVERIFY(!QFile::exists(SoundsFolder + "a.wav"));
     }

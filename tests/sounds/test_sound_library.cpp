@@ -4,10 +4,10 @@
 #include "FakeSoundFileDialog.h"
 #include "SoundTestFiles.h"
 #include "TempEnvironment.h"
-#include "shell/gVars.h"
 #include "audio/AlarmPlayback.h"
 #include "audio/OutputPause.h"
 #include "core/ControlStateRefresh.h"
+#include "shell/gVars.h"
 #include "sounds/SoundLibrary.h"
 #include "sounds/SoundSelection.h"
 
@@ -21,8 +21,14 @@ struct Collaborators : FakeMessageBoxes, OutputPause, ControlStateRefresh, Alarm
     QStringList log;
     bool failKeyState = false;
 
-    bool question(const QString& text) override { return log << "ask", FakeMessageBoxes::question(text); }
-    void message(const QString& text) override { log << "message", FakeMessageBoxes::message(text); }
+    bool question(const QString& text) override
+    {
+        return log << "ask", FakeMessageBoxes::question(text);
+    }
+    void message(const QString& text) override
+    {
+        log << "message", FakeMessageBoxes::message(text);
+    }
     void pauseOutput() override { log << "pause"; }
     void resumeOutput() override { log << "resume"; }
     void KeyState() override
@@ -66,8 +72,8 @@ private slots:
         Rig r;
         r.library.FillSounds(QString()); // no folder yet
         QCOMPARE(r.list.count(), 0);
-        for (const char* name : {"b.WAV", "a.wav", "C.Mp3", "A.wav", "notes.txt", "wav", "x.wav.bak",
-                                 "inner/deep.wav", "folder.wav/x"})
+        for (const char* name : {"b.WAV", "a.wav", "C.Mp3", "A.wav", "notes.txt", "wav",
+                                 "x.wav.bak", "inner/deep.wav", "folder.wav/x"})
             makeFile(SoundsFolder + QString::fromLatin1(name));
         r.library.FillSounds(QString());
         QCOMPARE(r.items(), (QStringList{"A.wav", "a.wav", "b.WAV", "C.Mp3"}));
@@ -102,7 +108,8 @@ private slots:
         QVERIFY(QFile::link(SoundsFolder + "inside.wav", r.env.root() + "/link-to-inside.wav"));
         QVERIFY(QFile::link(DataFolder, r.env.root() + "/data-link"));
         QVERIFY(r.library.IsInWorkingDirectory(DataFolder, r.env.root() + "/link-to-inside.wav"));
-        QVERIFY(r.library.IsInWorkingDirectory(DataFolder, r.env.root() + "/data-link/Sounds/inside.wav"));
+        QVERIFY(r.library.IsInWorkingDirectory(DataFolder,
+                                               r.env.root() + "/data-link/Sounds/inside.wav"));
         QVERIFY(r.library.IsInWorkingDirectory(DataFolder, DataFolder + "not-there.wav"));
         QCOMPARE(r.with.shown.size(), 3);
         // A sibling whose name begins with the data folder's name is not inside it.

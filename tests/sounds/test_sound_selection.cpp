@@ -103,8 +103,10 @@ private slots:
         QCOMPARE(items, (QStringList{"Add Sound", "Remove Sound", "-", "Check All", "Check Inverse",
                                      "Uncheck All"}));
         QCOMPARE(menu->defaultAction(), f.find<QAction>("ActAddSound"));
-        QCOMPARE(f.find<QAction>("ActChkLbAlarmSndChecktAll")->toolTip(), QStringLiteral("Check all"));
-        QCOMPARE(f.find<QAction>("ActChkLbAlarmSndUnCheckAll")->toolTip(), QStringLiteral("Uncheck all"));
+        QCOMPARE(f.find<QAction>("ActChkLbAlarmSndChecktAll")->toolTip(),
+                 QStringLiteral("Check all"));
+        QCOMPARE(f.find<QAction>("ActChkLbAlarmSndUnCheckAll")->toolTip(),
+                 QStringLiteral("Uncheck all"));
         QCOMPARE(f.find<QAction>("ActChkLbAlarmSndCheckInverse")->toolTip(),
                  QStringLiteral("Check inverse"));
     }
@@ -140,7 +142,8 @@ private slots:
                           list->visualItemRect(list->item(1)).center());
         QCOMPARE(list->toolTip(), QStringLiteral("second.mp3"));
         const QRect last = list->visualItemRect(list->item(1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(last.center().x(), last.bottom() + 20));
         QCOMPARE(list->toolTip(), QString());
     }
 
@@ -180,8 +183,9 @@ private slots:
         openWith(f, {"a.wav", "b.wav"});
         f.find<QListWidget>("chklbSounds")->setCurrentRow(1);
         const QString b = SoundsFolder + "b.wav";
-        for (const auto& [button, pan] : {std::pair{"btnFrontLeft", 2}, std::pair{"btnFrontCenter", 1},
-                                          std::pair{"btnFrontRight", 0}})
+        for (const auto& [button, pan] :
+             {std::pair{"btnFrontLeft", 2}, std::pair{"btnFrontCenter", 1},
+              std::pair{"btnFrontRight", 0}})
             QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
         QCOMPARE(f.playback->calls, (QStringList{"0 2 " + b, "0 1 " + b, "0 0 " + b}));
         QCOMPARE(f.playback->stops, 3);
@@ -190,7 +194,8 @@ private slots:
         QVERIFY(!f.playback->IsPlaying());
         QVERIFY(f.logic->parts().report->ReportLines().isEmpty());
         QCOMPARE(f.find<QPushButton>("btnFrontLeft")->toolTip(), QStringLiteral("Left Speaker"));
-        QCOMPARE(f.find<QPushButton>("btnFrontCenter")->toolTip(), QStringLiteral("Center/Both Speakers"));
+        QCOMPARE(f.find<QPushButton>("btnFrontCenter")->toolTip(),
+                 QStringLiteral("Center/Both Speakers"));
         QCOMPARE(f.find<QPushButton>("btnFrontRight")->toolTip(), QStringLiteral("Right Speaker"));
     }
 

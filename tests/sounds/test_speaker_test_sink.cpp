@@ -2,22 +2,22 @@
 #include "FakeAlertTransport.h"
 #include "FakeAutostart.h"
 #include "FakeKeySource.h"
-#include "FakePointerSource.h"
 #include "FakeMessageBoxes.h"
-#include "FakeSoundFileDialog.h"
+#include "FakePointerSource.h"
 #include "FakeProgramLauncher.h"
+#include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
 #include "MonitorCapture.h"
 #include "SoundFiles.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
-#include "shell/MainLogic.h"
 #include "app/fmMain.h"
-#include "shell/gVars.h"
 #include "audio/AlarmSoundPlayer.h"
 #include "core/Random.h"
 #include "platform/audio/AudioBackendChoice.h"
 #include "settings/gRegistry.h"
+#include "shell/MainLogic.h"
+#include "shell/gVars.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -47,7 +47,8 @@ private slots:
         QFETCH(int, heardSide);
         TempEnvironment env;
         QVERIFY(QDir().mkpath(SoundsFolder));
-        QVERIFY(writeTone(SoundsFolder + "tone.wav", {.seconds = 0.6, .leftHz = 800, .amplitude = 0.8}));
+        QVERIFY(writeTone(SoundsFolder + "tone.wav",
+                          {.seconds = 0.6, .leftHz = 800, .amplitude = 0.8}));
 
         SettingsStore store(env.settingsFile());
         VirtualClock clock;
@@ -83,7 +84,8 @@ private slots:
         const std::vector<float> heard = capture.stop();
         QVERIFY(!heard.empty());
         // Alarm volume 50 halves the tone's 0.8.
-        QVERIFY2(peak(channel(heard, heardSide)) > 0.3f, qPrintable(QString::number(peak(channel(heard, heardSide)))));
+        QVERIFY2(peak(channel(heard, heardSide)) > 0.3f,
+                 qPrintable(QString::number(peak(channel(heard, heardSide)))));
         QVERIFY2(peak(channel(heard, 1 - heardSide)) < 0.0005f,
                  qPrintable(QString::number(peak(channel(heard, 1 - heardSide)))));
         QVERIFY(messages.shown.isEmpty());

@@ -13,9 +13,9 @@
 #include "alarm/TaskQueue.h"
 #include "detect/AlarmSimulation.h"
 #include "detect/Triggers.h"
-#include "shell/gVars.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
+#include "shell/gVars.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +39,13 @@ struct AlarmFixture
     FakeAutostart autostart;
     TaskQueue queue{clock, random, tunables, sounds, SoundsFolder, playback};
     FakePinPrompt pinPrompt;
-    AlarmController controller{{switches, tunables, store, view, clock}, queue, playback, report,
-                               autostart, QByteArray(), pinPrompt};
+    AlarmController controller{{switches, tunables, store, view, clock},
+                               queue,
+                               playback,
+                               report,
+                               autostart,
+                               QByteArray(),
+                               pinPrompt};
     Triggers triggers{switches, view, store};
     AlarmSimulation& simulation = triggers.add(std::make_unique<AlarmSimulation>(
         AlarmSimulation::Collaborators{controller, random, tunables, clock, view}));
@@ -61,7 +66,8 @@ struct AlarmFixture
     QStringList messages() const
     {
         QStringList result;
-        static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\] "));
+        static const QRegularExpression stamp(
+            QStringLiteral("^\\[\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\] "));
         for (QString line : report.ReportLines())
             result << line.remove(stamp);
         return result;

@@ -49,4 +49,3 @@ inline bool reported(const QString& message, int withinMs, int times = 1)
 {
     return waitFor([&] { return reportMessages().count(message) >= times; }, withinMs);
 }
-

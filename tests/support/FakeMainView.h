@@ -2,8 +2,8 @@
 
 #include "FakePinPrompt.h"
 #include "FakeTunables.h"
-#include "shell/MainView.h"
 #include "core/Colours.h"
+#include "shell/MainView.h"
 
 #include <QStringList>
 #include <map>
@@ -39,7 +39,10 @@ public:
             keyboardDetection = on;
     }
     void applyControlStates(const ControlStates& applied) override { states = applied; }
-    void setUpSystemVolumePanel(WinVersionClass versionClass) override { volumePanel = versionClass; }
+    void setUpSystemVolumePanel(WinVersionClass versionClass) override
+    {
+        volumePanel = versionClass;
+    }
     void openPinPrompt() override { prompt.openPinPrompt(); }
     void closePinPrompt() override { prompt.closePinPrompt(); }
     void showWrongPin() override { prompt.showWrongPin(); }

@@ -26,7 +26,10 @@ public:
         ++stops;
         m_listener = nullptr;
     }
-    std::optional<QPoint> cursorPos() override { return positionReadable ? std::optional(position) : std::nullopt; }
+    std::optional<QPoint> cursorPos() override
+    {
+        return positionReadable ? std::optional(position) : std::nullopt;
+    }
     bool seesOnlyX11Windows() const override { return x11Only; }
 
     bool subscribed() const { return m_listener != nullptr; }
@@ -63,4 +66,3 @@ public:
 private:
     PointerListener* m_listener = nullptr;
 };
-

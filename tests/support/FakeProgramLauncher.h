@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/SoundSettings.h"
 #include "core/ProgramLauncher.h"
+#include "shell/SoundSettings.h"
 
 #include <QList>
 

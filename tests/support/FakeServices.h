@@ -12,19 +12,18 @@
 #include "FakeUrlOpener.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
+#include "core/Random.h"
+#include "settings/gRegistry.h"
 #include "shell/MainActions.h"
 #include "shell/MainLogic.h"
 #include "shell/ProtectionControl.h"
-#include "core/Random.h"
-#include "settings/gRegistry.h"
 
 #include <memory>
 
 /// Every collaborator of the main window's logic, faked, in a private per-user world: a
 /// settings file and data folder of its own, a virtual clock, a seeded random source, scripted
-/// message boxes and file dialog, a fake audio engine, start-at-logon entry, desktop pointer and keyboard,
-/// link opener and program launcher.
-/// The playback it builds plays on the virtual clock.
+/// message boxes and file dialog, a fake audio engine, start-at-logon entry, desktop pointer and
+/// keyboard, link opener and program launcher. The playback it builds plays on the virtual clock.
 struct FakeServices
 {
     TempEnvironment env;
@@ -39,7 +38,7 @@ struct FakeServices
     FakeUrlOpener urls;
     FakeProgramLauncher programs;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
-    FakePlayback* playback = nullptr; // owned by the logic once it has built it
+    FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
 
     MainServices services()

@@ -22,7 +22,8 @@ public:
     /// Listens on the port, or on a free one when 0; false when it cannot.
     bool listen(quint16 port = 0)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::accept, Qt::UniqueConnection);
+        connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::accept,
+                Qt::UniqueConnection);
         if (!m_server.listen(QHostAddress::LocalHost, port))
             return false;
         m_port = m_server.serverPort();
@@ -82,7 +83,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+                request.headers[lines[i].left(colon).trimmed().toLower()] =
+                    lines[i].mid(colon + 1).trimmed();
         }
         const qsizetype length = request.headers.value("content-length").toLongLong();
         if (buffer.size() < headEnd + 4 + length)
@@ -90,7 +92,8 @@ private:
         request.body = buffer.mid(headEnd + 4, length);
         m_buffers.remove(socket);
         requests.push_back(request);
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Length: 0\r\n";
+        QByteArray answer =
+            "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Length: 0\r\n";
         if (!location.isEmpty())
             answer += "Location: " + location + "\r\n";
         socket->write(answer + "Connection: close\r\n\r\n");

@@ -3,8 +3,8 @@
 #include "FakeServices.h"
 #include "SoundTestFiles.h"
 #include "app/fmMain.h"
-#include "shell/gVars.h"
 #include "detect/RecordingControl.h"
+#include "shell/gVars.h"
 
 #include <memory>
 
@@ -41,8 +41,5 @@ struct MainWindowFixture : FakeServices
     RecordingControl& mic() { return *logic->parts().recording; }
     const MicRecording& recording() { return mic().recording(); }
 
-    template <typename T> T* find(const QString& name) const
-    {
-        return window->findChild<T*>(name);
-    }
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
 };

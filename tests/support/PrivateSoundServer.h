@@ -79,7 +79,10 @@ public:
     /// Runs pactl against this server; whether it succeeded.
     bool command(const QStringList& arguments) const { return pactl(arguments).has_value(); }
     /// Runs pactl against this server; its output, empty when it failed.
-    QString query(const QStringList& arguments) const { return pactl(arguments).value_or(QString()); }
+    QString query(const QStringList& arguments) const
+    {
+        return pactl(arguments).value_or(QString());
+    }
 
     bool answers() const { return command({"info"}); }
 

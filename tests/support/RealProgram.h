@@ -2,11 +2,11 @@
 
 // The real program under the headless rig's X server, driven as a user would: xdotool for the
 // pointer and the keys, its report and settings files read from outside.
-#include "shell/gUtils.h"
-#include "shell/gVars.h"
+#include "Xdotool.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
-#include "Xdotool.h"
+#include "shell/gUtils.h"
+#include "shell/gVars.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,11 +51,13 @@ inline QString stored(const QString& valueName)
 inline bool PrepareArmable(int activationDelaySeconds)
 {
     SettingsStore store(SettingsFilePath());
-    store.WriteSetting(gRegistry::TuningKey, "frmMainspnActivationDelay", QString::number(activationDelaySeconds));
+    store.WriteSetting(gRegistry::TuningKey, "frmMainspnActivationDelay",
+                       QString::number(activationDelaySeconds));
     store.WriteSetting(gRegistry::SoundSelectionKey, "beep.wav", "T");
     store.WriteSetting(gRegistry::StateKey, "ActSimToggle", "T");
     QDir().mkpath(SoundsFolder);
-    run("sox", {"-n", "-r", "44100", "-c", "1", SoundsFolder + "beep.wav", "synth", "0.3", "sine", "800"});
+    run("sox",
+        {"-n", "-r", "44100", "-c", "1", SoundsFolder + "beep.wav", "synth", "0.3", "sine", "800"});
     return QFile::exists(SoundsFolder + "beep.wav");
 }
 

@@ -33,7 +33,8 @@ public:
             ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
             error = errno;
         if (error != 0) {
-            *why = QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(error));
+            *why = QStringLiteral("cannot mount a small file system: ") +
+                   QString::fromLocal8Bit(std::strerror(error));
             return false;
         }
         m_folder = folder;

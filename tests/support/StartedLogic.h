@@ -3,8 +3,8 @@
 #include "FakeMainView.h"
 #include "FakeServices.h"
 #include "SoundTestFiles.h"
-#include "shell/gVars.h"
 #include "report/ReportLog.h"
+#include "shell/gVars.h"
 
 /// The main window's logic created and activated with one sound and no delays, the given
 /// values stored under the state key before its start.

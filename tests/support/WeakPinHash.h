@@ -11,8 +11,8 @@ inline QByteArray WeakPinHash(const QString& pin)
     char out[crypto_pwhash_STRBYTES];
     const QByteArray bytes = pin.toUtf8();
     if (sodium_init() < 0 ||
-        crypto_pwhash_str(out, bytes.constData(), std::size_t(bytes.size()), crypto_pwhash_OPSLIMIT_MIN,
-                          crypto_pwhash_MEMLIMIT_MIN) != 0)
+        crypto_pwhash_str(out, bytes.constData(), std::size_t(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
         return {};
     return QByteArray(out);
 }

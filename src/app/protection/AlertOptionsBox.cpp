@@ -30,9 +30,11 @@ QString capitalised(const QString& word)
 }
 } // namespace
 
-AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, ProtectionControl& protection, QWidget* parent)
-    : QGroupBox(QStringLiteral("Remote alerts"), parent), m_protection(protection), m_url(new QLineEdit(this)),
-      m_token(new QLineEdit(this)), m_format(new QComboBox(this)), m_heartbeat(new QSpinBox(this)),
+AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, ProtectionControl& protection,
+                                 QWidget* parent)
+    : QGroupBox(QStringLiteral("Remote alerts"), parent), m_protection(protection),
+      m_url(new QLineEdit(this)), m_token(new QLineEdit(this)), m_format(new QComboBox(this)),
+      m_heartbeat(new QSpinBox(this)),
       m_sendHost(new QCheckBox(QStringLiteral("Send this computer's name"), this)),
       m_testOutcome(new QLabel(this))
 {
@@ -80,7 +82,8 @@ AlertSettings AlertOptionsBox::settings() const
     AlertSettings settings;
     settings.url = QUrl(m_url->text().trimmed(), QUrl::StrictMode);
     settings.token = m_token->text();
-    settings.format = m_format->currentIndex() == 1 ? AlertSettings::Format::Json : AlertSettings::Format::Ntfy;
+    settings.format =
+        m_format->currentIndex() == 1 ? AlertSettings::Format::Json : AlertSettings::Format::Ntfy;
     settings.events.clear();
     for (const QString& kind : AlertKind::Chosen)
         if (m_events.at(kind)->isChecked())
@@ -98,8 +101,9 @@ void AlertOptionsBox::sendTest()
         return;
     }
     m_testOutcome->setText(QStringLiteral("Sending..."));
-    m_protection.sendTestAlert(alerts, [label = QPointer<QLabel>(m_testOutcome)](const QString& outcome) {
-        if (label)
-            label->setText(QStringLiteral("Test: ") + outcome);
-    });
+    m_protection.sendTestAlert(alerts,
+                               [label = QPointer<QLabel>(m_testOutcome)](const QString& outcome) {
+                                   if (label)
+                                       label->setText(QStringLiteral("Test: ") + outcome);
+                               });
 }

@@ -26,7 +26,8 @@ TfrmPinPrompt::TfrmPinPrompt(QWidget* parent)
     layout->addWidget(m_pin);
     layout->addWidget(m_status);
     layout->addWidget(m_buttons);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { emit pinEntered(m_pin->text()); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this,
+            [this] { emit pinEntered(m_pin->text()); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     qApp->installEventFilter(this);
 }
@@ -51,9 +52,13 @@ bool TfrmPinPrompt::eventFilter(QObject* watched, QEvent* event)
 {
     // Esc cancels when it is released, like every Esc of the program.
     switch (EscapeKeyIn(this, watched, event)) {
-    case EscapeKey::Pressed: return true;
-    case EscapeKey::Released: reject(); return true;
-    case EscapeKey::Other: break;
+    case EscapeKey::Pressed:
+        return true;
+    case EscapeKey::Released:
+        reject();
+        return true;
+    case EscapeKey::Other:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

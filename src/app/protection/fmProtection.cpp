@@ -1,9 +1,9 @@
 #include "fmProtection.h"
 
 #include "AlertOptionsBox.h"
-#include "shell/ProtectionControl.h"
 #include "core/Product.h"
 #include "guard/Pin.h"
+#include "shell/ProtectionControl.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,7 +23,8 @@ TfrmProtection::TfrmProtection(ProtectionControl& protection, QWidget* parent)
       m_currentPin(pinField("edtCurrentPin")), m_newPin(pinField("edtNewPin")),
       m_repeatedPin(pinField("edtRepeatedPin")),
       m_removePin(new QCheckBox(QStringLiteral("Remove the PIN"), this)),
-      m_keepSpeakersOn(new QCheckBox(QStringLiteral("Keep the speakers on while the alarm sounds"), this)),
+      m_keepSpeakersOn(
+          new QCheckBox(QStringLiteral("Keep the speakers on while the alarm sounds"), this)),
       m_speakerVolume(new QSpinBox(this)),
       m_alerts(new AlertOptionsBox(m_settings.alerts, protection, this)), m_status(new QLabel(this))
 {
@@ -43,12 +44,14 @@ TfrmProtection::TfrmProtection(ProtectionControl& protection, QWidget* parent)
     connect(m_keepSpeakersOn, &QCheckBox::toggled, m_speakerVolume, &QWidget::setEnabled);
 
     auto* form = new QFormLayout(this);
-    form->addRow(new QLabel(pinSet ? QStringLiteral("A PIN is needed to disarm and to close while armed.")
-                                   : QStringLiteral("No PIN: Esc disarms."),
-                            this));
+    form->addRow(
+        new QLabel(pinSet ? QStringLiteral("A PIN is needed to disarm and to close while armed.")
+                          : QStringLiteral("No PIN: Esc disarms."),
+                   this));
     form->addRow(QStringLiteral("Current PIN:"), m_currentPin);
-    form->addRow(QStringLiteral("New PIN (%1 to %2 characters):").arg(Pin::MinLength).arg(Pin::MaxLength),
-                 m_newPin);
+    form->addRow(
+        QStringLiteral("New PIN (%1 to %2 characters):").arg(Pin::MinLength).arg(Pin::MaxLength),
+        m_newPin);
     form->addRow(QStringLiteral("Repeat the new PIN:"), m_repeatedPin);
     form->addRow(m_removePin);
     form->addRow(m_keepSpeakersOn);

@@ -12,8 +12,8 @@ class QLineEdit;
 class QSpinBox;
 
 /// The protection options: the disarm PIN, set, changed with the old one, or removed, the
-/// speakers kept on while the alarm sounds, and the remote alerts. Modal; it exists only while shown, and stores nothing
-/// until OK, which keeps it open to say what was wrong.
+/// speakers kept on while the alarm sounds, and the remote alerts. Modal; it exists only while
+/// shown, and stores nothing until OK, which keeps it open to say what was wrong.
 class TfrmProtection : public QDialog
 {
     Q_OBJECT

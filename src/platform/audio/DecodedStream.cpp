@@ -51,8 +51,7 @@ std::unique_ptr<DecodedStream> DecodedStream::open(const QString& path, int devi
 DecodedStream::DecodedStream(SNDFILE* file, int fileRate, int channels, int deviceRate)
     : m_file(file), m_fileRate(fileRate), m_channels(channels), m_deviceRate(deviceRate),
       m_frequency(playable(fileRate)), m_raw(BlockFrames * std::size_t(channels)),
-      m_output(2 * BlockFrames),
-      m_ring(std::size_t(AheadSeconds * deviceRate))
+      m_output(2 * BlockFrames), m_ring(std::size_t(AheadSeconds * deviceRate))
 {
     // The resampler stretches at most 256 times; slower rates first repeat each frame.
     const int maxRepeat = int(std::ceil(deviceRate / (256.0 * ChannelAttributes::LowestFrequency)));
@@ -149,7 +148,8 @@ bool DecodedStream::mixInto(float* out, std::size_t frames)
 {
     // Read "ended" first: once decoding has ended, everything it made is already in the ring.
     const bool complete = m_decodeEnded.load(std::memory_order_acquire);
-    const std::size_t mixed = m_ring.readAdd(out, frames, m_leftGain.load(std::memory_order_relaxed),
-                                             m_rightGain.load(std::memory_order_relaxed));
+    const std::size_t mixed =
+        m_ring.readAdd(out, frames, m_leftGain.load(std::memory_order_relaxed),
+                       m_rightGain.load(std::memory_order_relaxed));
     return !(complete && mixed < frames);
 }

@@ -16,7 +16,13 @@ struct SRC_STATE_tag;
 class DecodedStream
 {
 public:
-    enum State { Idle, Playing, Stopped, Ended };
+    enum State
+    {
+        Idle,
+        Playing,
+        Stopped,
+        Ended
+    };
 
     /// Main thread: nothing when the file cannot be opened or decoded.
     static std::unique_ptr<DecodedStream> open(const QString& path, int deviceRate);

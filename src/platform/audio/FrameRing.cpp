@@ -11,8 +11,8 @@ FrameRing::FrameRing(std::size_t capacityFrames)
 
 std::size_t FrameRing::writable() const
 {
-    return capacity() - (m_written.load(std::memory_order_relaxed) -
-                         m_read.load(std::memory_order_acquire));
+    return capacity() -
+           (m_written.load(std::memory_order_relaxed) - m_read.load(std::memory_order_acquire));
 }
 
 std::size_t FrameRing::write(const float* frames, std::size_t count)

@@ -43,7 +43,7 @@ private:
 
     PaStream* m_stream = nullptr;
     LevelMeter m_meter; // capture callback thread only
-    Report m_report;     // recording thread only
+    Report m_report;    // recording thread only
 
     // Single producer (capture callback), single consumer (recording thread).
     static constexpr std::size_t QueueSize = 64;

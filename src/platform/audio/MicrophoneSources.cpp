@@ -20,8 +20,8 @@ bool IsMicrophoneSource(const SourceTraits& source)
         source.activePortType == PA_DEVICE_PORT_TYPE_HEADSET)
         return true;
     // Form factors whose capture is a microphone; "internal" and the like say nothing.
-    static const QStringList microphoneForms{QStringLiteral("microphone"), QStringLiteral("headset"),
-                                             QStringLiteral("webcam")};
+    static const QStringList microphoneForms{QStringLiteral("microphone"),
+                                             QStringLiteral("headset"), QStringLiteral("webcam")};
     if (microphoneForms.contains(source.formFactor))
         return true;
     return NamesMicrophone(source.name) || NamesMicrophone(source.description);

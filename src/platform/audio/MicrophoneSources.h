@@ -13,7 +13,7 @@ struct SourceTraits
 {
     QString name;
     QString description;
-    QString formFactor;                         // the device's form factor, empty when unknown
+    QString formFactor;                          // the device's form factor, empty when unknown
     std::optional<std::uint32_t> activePortType; // the server's port type, when it has ports
     bool monitor = false;                        // it records what a sink plays
 };

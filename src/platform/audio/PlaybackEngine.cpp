@@ -92,9 +92,8 @@ bool PlaybackEngine::play(AudioHandle handle)
         return true;
     if (state == DecodedStream::Ended)
         return m_error.fail(AudioError::Ended);
-    const auto voice = std::find_if(m_voices.begin(), m_voices.end(), [](const auto& v) {
-        return v.load() == nullptr;
-    });
+    const auto voice = std::find_if(m_voices.begin(), m_voices.end(),
+                                    [](const auto& v) { return v.load() == nullptr; });
     if (voice == m_voices.end())
         return m_error.fail(AudioError::Busy);
     if (state == DecodedStream::Idle)
@@ -193,9 +192,8 @@ void PlaybackEngine::collectRetired()
 {
     const bool mixing = m_rendering.load();
     const std::uint64_t rendered = m_rendered.load();
-    std::erase_if(m_retired, [&](const Retired& r) {
-        return !mixing || rendered > r.renderedAtRetirement;
-    });
+    std::erase_if(m_retired,
+                  [&](const Retired& r) { return !mixing || rendered > r.renderedAtRetirement; });
 }
 
 void PlaybackEngine::render(float* out, std::size_t frames)

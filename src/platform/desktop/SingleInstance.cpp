@@ -80,7 +80,8 @@ bool SingleInstance::listen()
         return false;
     // Only this user may ask; the runtime folder is the user's own as well.
     if (::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening, int(MostCallers)) != 0) {
+        ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 ||
+        ::listen(listening, int(MostCallers)) != 0) {
         ::close(listening);
         return false;
     }
@@ -166,9 +167,10 @@ void SingleInstance::letGo(int descriptor)
 
 int SingleInstance::longestWaiting() const
 {
-    const auto earliest = std::min_element(m_callers.begin(), m_callers.end(), [](const auto& a, const auto& b) {
-        return a.second.deadline < b.second.deadline;
-    });
+    const auto earliest =
+        std::min_element(m_callers.begin(), m_callers.end(), [](const auto& a, const auto& b) {
+            return a.second.deadline < b.second.deadline;
+        });
     return earliest->first;
 }
 

@@ -42,37 +42,41 @@ void NetworkAlertTransport::send(const AlertRequest& request,
     http.setTransferTimeout(TransferTimeoutMs);
     // Redirects are ours to judge: only one that keeps the alert a POST, to an address that
     // may take alerts itself.
-    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                      QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network.post(http, request.body);
     m_replies.append(reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [this, reply, request, redirectsLeft, done = std::move(done)]() mutable {
-        m_replies.removeAll(reply);
-        reply->deleteLater();
-        AlertOutcome outcome;
-        outcome.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        if (keepsTheBody(outcome.httpStatus) && target.isValid() && redirectsLeft > 0) {
-            AlertRequest redirected = request;
-            redirected.url = reply->url().resolved(target);
-            // The token is for the address the user gave: another host or port never sees it.
-            if (!sameOrigin(redirected.url, request.url))
-                redirected.headers.removeIf([](const auto& header) { return header.first == "Authorization"; });
-            if (AcceptsAlerts(redirected.url)) {
-                send(redirected, std::move(done), redirectsLeft - 1);
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [this, reply, request, redirectsLeft, done = std::move(done)]() mutable {
+            m_replies.removeAll(reply);
+            reply->deleteLater();
+            AlertOutcome outcome;
+            outcome.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QUrl target =
+                reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            if (keepsTheBody(outcome.httpStatus) && target.isValid() && redirectsLeft > 0) {
+                AlertRequest redirected = request;
+                redirected.url = reply->url().resolved(target);
+                // The token is for the address the user gave: another host or port never sees it.
+                if (!sameOrigin(redirected.url, request.url))
+                    redirected.headers.removeIf(
+                        [](const auto& header) { return header.first == "Authorization"; });
+                if (AcceptsAlerts(redirected.url)) {
+                    send(redirected, std::move(done), redirectsLeft - 1);
+                    return;
+                }
+                outcome.httpStatus = 0;
+                outcome.error = QStringLiteral("redirected to an address that may not take alerts");
+                done(outcome);
                 return;
             }
-            outcome.httpStatus = 0;
-            outcome.error = QStringLiteral("redirected to an address that may not take alerts");
+            outcome.delivered = reply->error() == QNetworkReply::NoError &&
+                                outcome.httpStatus >= 200 && outcome.httpStatus < 300;
+            if (!outcome.delivered && outcome.httpStatus == 0)
+                outcome.error = reply->errorString();
             done(outcome);
-            return;
-        }
-        outcome.delivered = reply->error() == QNetworkReply::NoError && outcome.httpStatus >= 200 &&
-                            outcome.httpStatus < 300;
-        if (!outcome.delivered && outcome.httpStatus == 0)
-            outcome.error = reply->errorString();
-        done(outcome);
-    });
+        });
 }
 
 void NetworkAlertTransport::cancel()

@@ -128,7 +128,8 @@ bool X11PointerSource::openConnection()
     m_display = openDisplay(&X11PointerSource::onConnectionLost, this);
     if (!m_display)
         return false;
-    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      readEventsLater());
     return true;
@@ -243,7 +244,8 @@ void X11PointerSource::readEvents()
 std::optional<QPoint> X11PointerSource::cursorPos()
 {
     // Before a start, and between starts, a short connection of its own reads the position.
-    Display* display = m_display ? m_display : openDisplay(&X11PointerSource::onConnectionLost, this);
+    Display* display =
+        m_display ? m_display : openDisplay(&X11PointerSource::onConnectionLost, this);
     if (!display)
         return std::nullopt;
     Window root = 0;
@@ -253,8 +255,9 @@ std::optional<QPoint> X11PointerSource::cursorPos()
     int windowX = 0;
     int windowY = 0;
     unsigned int buttons = 0;
-    const bool onScreen = !m_lost && XQueryPointer(display, DefaultRootWindow(display), &root, &child,
-                                                   &rootX, &rootY, &windowX, &windowY, &buttons);
+    const bool onScreen =
+        !m_lost && XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY,
+                                 &windowX, &windowY, &buttons);
     if (display != m_display) {
         closeOwnDisplay(display);
         m_lost = false;

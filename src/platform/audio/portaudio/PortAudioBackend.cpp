@@ -93,8 +93,8 @@ bool PortAudioBackend::initOutput(int sampleRate)
     output.suggestedLatency =
         std::max(OutputLatencySeconds, Pa_GetDeviceInfo(device)->defaultLowOutputLatency);
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &output, sampleRate, paFramesPerBufferUnspecified,
-                      paNoFlag, renderOutput, &m_streams) != paNoError)
+    if (Pa_OpenStream(&stream, nullptr, &output, sampleRate, paFramesPerBufferUnspecified, paNoFlag,
+                      renderOutput, &m_streams) != paNoError)
         return m_error.fail(AudioError::DeviceFailed);
     if (Pa_StartStream(stream) != paNoError) {
         Pa_CloseStream(stream);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "audio/AudioBackend.h"
 #include "platform/audio/InputSwitches.h"
 #include "platform/audio/MixingBackend.h"
 #include "platform/audio/RecordHandles.h"
-#include "audio/AudioBackend.h"
 
 #include <memory>
 #include <vector>

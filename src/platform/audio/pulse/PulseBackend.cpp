@@ -14,7 +14,8 @@ std::uint32_t versionWord(const char* text)
     const QStringList parts = QString::fromLatin1(text).split(QLatin1Char('.'));
     std::uint32_t word = 0;
     for (int i = 0; i < 3; ++i)
-        word = (word << 8) | std::uint32_t(std::clamp(i < parts.size() ? parts[i].toInt() : 0, 0, 255));
+        word = (word << 8) |
+               std::uint32_t(std::clamp(i < parts.size() ? parts[i].toInt() : 0, 0, 255));
     return word;
 }
 } // namespace
@@ -179,8 +180,8 @@ bool PulseBackend::setLevel(int index, int percent)
         return m_error.fail(AudioError::DeviceFailed);
     pa_cvolume volume;
     pa_cvolume_set(&volume, unsigned(source.channels), pa_volume_t(PA_VOLUME_NORM * percent / 100));
-    pa_operation* setting =
-        pa_context_set_source_volume_by_name(context, source.name.c_str(), &volume, nullptr, nullptr);
+    pa_operation* setting = pa_context_set_source_volume_by_name(context, source.name.c_str(),
+                                                                 &volume, nullptr, nullptr);
     if (!setting)
         return m_error.fail(AudioError::NotAvailable);
     pa_operation_unref(setting);
@@ -206,11 +207,10 @@ AudioHandle PulseBackend::startRecording(int sampleRate, LevelCallback onLevel)
     const AudioHandle handle = m_recordHandles.next();
     std::uint32_t error = AudioError::None;
     const PulseConnection::Lock lock(*m_connection);
-    if (!m_capture.start(source, sampleRate,
-                         [handle, onLevel = std::move(onLevel)](std::uint32_t level) {
-                             onLevel(handle, level);
-                         },
-                         error)) {
+    if (!m_capture.start(
+            source, sampleRate,
+            [handle, onLevel = std::move(onLevel)](std::uint32_t level) { onLevel(handle, level); },
+            error)) {
         m_error.fail(error);
         return 0;
     }

@@ -1,13 +1,13 @@
 #include "PulseConnection.h"
 
-#include "platform/audio/MicrophoneSources.h"
 #include "audio/AudioBackend.h"
 #include "core/Product.h"
+#include "platform/audio/MicrophoneSources.h"
 
 #include <QObject>
 #include <algorithm>
-#include <utility>
 #include <pulse/pulseaudio.h>
+#include <utility>
 
 namespace {
 /// Calls back once, `after` from now, on the loop's thread.
@@ -30,8 +30,12 @@ PulseSource sourceFrom(const pa_source_info& info)
     if (info.active_port)
         traits.activePortType = info.active_port->type;
     traits.monitor = info.monitor_of_sink != PA_INVALID_INDEX;
-    return PulseSource{info.name, traits.description, IsMicrophoneSource(traits),
-                       VolumePercent(info.volume), info.mute != 0, info.channel_map.channels};
+    return PulseSource{info.name,
+                       traits.description,
+                       IsMicrophoneSource(traits),
+                       VolumePercent(info.volume),
+                       info.mute != 0,
+                       info.channel_map.channels};
 }
 } // namespace
 
@@ -87,8 +91,9 @@ void PulseConnection::signal()
 bool PulseServerState::usable() const
 {
     const bool hasSink = std::find(sinks.begin(), sinks.end(), defaultSink) != sinks.end();
-    const bool hasSource = std::any_of(sources.begin(), sources.end(),
-                                       [&](const PulseSource& s) { return s.name == defaultSource; });
+    const bool hasSource = std::any_of(sources.begin(), sources.end(), [&](const PulseSource& s) {
+        return s.name == defaultSource;
+    });
     return hasSink && hasSource;
 }
 
@@ -108,7 +113,7 @@ pa_context* PulseConnection::context() const
 {
     // A context that failed is no use even before its drop has run.
     return m_phase == Phase::Up && pa_context_get_state(m_context) == PA_CONTEXT_READY ? m_context
-                                                                                         : nullptr;
+                                                                                       : nullptr;
 }
 
 bool PulseConnection::connect(std::chrono::milliseconds timeout)
@@ -153,11 +158,11 @@ void PulseConnection::contextStateChanged()
                     connection->m_devices->sinkChanged();
             },
             this);
-        ForgetOperation(pa_context_subscribe(
-            m_context,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
-                                   PA_SUBSCRIPTION_MASK_SOURCE),
-            nullptr, nullptr));
+        ForgetOperation(pa_context_subscribe(m_context,
+                                             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER |
+                                                                    PA_SUBSCRIPTION_MASK_SINK |
+                                                                    PA_SUBSCRIPTION_MASK_SOURCE),
+                                             nullptr, nullptr));
         refresh();
         break;
     case PA_CONTEXT_FAILED:
@@ -190,7 +195,8 @@ void PulseConnection::refresh()
                 connection->fail();
                 return;
             }
-            connection->m_reading->defaultSink = info->default_sink_name ? info->default_sink_name : "";
+            connection->m_reading->defaultSink =
+                info->default_sink_name ? info->default_sink_name : "";
             connection->m_reading->defaultSource =
                 info->default_source_name ? info->default_source_name : "";
         },
@@ -256,7 +262,8 @@ void PulseConnection::serverStateRead(PulseServerState state)
         toMainThread([this] { m_events.audioDeviceRestored(); });
 }
 
-void PulseConnection::waitWhile(std::chrono::milliseconds timeout, const std::function<bool()>& busy)
+void PulseConnection::waitWhile(std::chrono::milliseconds timeout,
+                                const std::function<bool()>& busy)
 {
     m_timedOut = false;
     pa_time_event* deadline = timeEventIn(

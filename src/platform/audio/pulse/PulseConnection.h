@@ -136,7 +136,12 @@ public:
     static constexpr std::chrono::seconds RetryInterval{2};
 
 private:
-    enum class Phase { Connecting, Up, Down };
+    enum class Phase
+    {
+        Connecting,
+        Up,
+        Down
+    };
 
     /// Loop thread, lock held (main thread: from connect()).
     void startContext();

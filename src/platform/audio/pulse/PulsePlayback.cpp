@@ -1,7 +1,7 @@
 #include "PulsePlayback.h"
 
-#include "platform/audio/PlaybackEngine.h"
 #include "PulseConnection.h"
+#include "platform/audio/PlaybackEngine.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -97,7 +97,8 @@ void PulsePlayback::writeRequested(pa_stream* stream, std::size_t bytes, void* s
         playback->m_engine.render(static_cast<float*>(data), frames);
         pa_stream_write(stream, data, frames * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= frames * FrameBytes;
-        playback->m_silentFrames = playback->m_engine.hasVoices() ? 0 : playback->m_silentFrames + frames;
+        playback->m_silentFrames =
+            playback->m_engine.hasVoices() ? 0 : playback->m_silentFrames + frames;
     }
     if (playback->m_silentFrames < playback->m_framesBeforeRelease || playback->m_pendingRelease)
         return;
@@ -115,7 +116,8 @@ void PulsePlayback::writeRequested(pa_stream* stream, std::size_t bytes, void* s
 
 void PulsePlayback::releaseIfSilent()
 {
-    // A sound started on the main thread takes its voice before it takes the lock, so it is seen here.
+    // A sound started on the main thread takes its voice before it takes the lock, so it is seen
+    // here.
     if (m_silentFrames >= m_framesBeforeRelease && !m_engine.hasVoices())
         release();
 }
