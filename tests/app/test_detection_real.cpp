@@ -62,6 +62,41 @@ private slots:
         QVERIFY2(alarm > 0.05, qPrintable(QString::number(alarm)));
     }
 
+    void shortSoundsInAQuietRoomNeverAddUpButALongOneRaisesTheAlarm()
+    {
+        TempEnvironment env;
+        QVERIFY(storeSettings(true, {"ActMicDetectToggle"}));
+        {
+            SettingsStore store(SettingsFilePath());
+            store.WriteSetting(TuningKey, "frmMaintrkMicTriggerVolume", "30");
+            // A second of loudness.
+            store.WriteSetting(TuningKey, "frmMaintrkMicTriggerDuration", "10");
+        }
+        Program program;
+        startArmed(program, "Microphone Detection - Enabled");
+        QVERIFY(!QTest::currentTestFailed());
+
+        // 30 s of a quiet room at -70 dBFS, with twelve 0.2 s sounds at -6 dBFS among it: 24
+        // loud reports in all, none of them more than three in a row.
+        constexpr int Rate = 44100;
+        std::vector<float> room(std::size_t(30 * Rate));
+        for (std::size_t i = 0; i < room.size(); ++i) {
+            const double t = double(i) / Rate;
+            const bool sound = t >= 1 && std::fmod(t - 1, 2.4) < 0.2 && t < 1 + 12 * 2.4;
+            room[i] = float((sound ? 0.5 : 0.000316) * std::sin(2 * std::numbers::pi * 440 * t));
+        }
+        const QString quietRoom = env.root() + "/room.wav";
+        QVERIFY(writeSamples(quietRoom, room, 1));
+        run("paplay", {"-d", sink(), quietRoom}, 40000);
+        QVERIFY2(!reportMessages().contains("Microphone detected"),
+                 qPrintable(reportMessages().join(" | ")));
+
+        const QString longSound = env.root() + "/long.wav";
+        QVERIFY(writeTone(longSound, {.seconds = 1.5, .leftHz = 440, .amplitude = 0.5}));
+        run("paplay", {"-d", sink(), longSound});
+        QVERIFY2(reported("Microphone detected", 5000), qPrintable(reportMessages().join(" | ")));
+    }
+
     void theMouseSwitchPersistsAndClicksWheelAndLargeMovesRaiseTheAlarm()
     {
         TempEnvironment env;

@@ -224,6 +224,32 @@ private slots:
         QVERIFY(levels.take().empty());
     }
 
+    void aQuietRoomIsNoSilence()
+    {
+        // -70 dBFS: a good microphone in a quiet room at night.
+        const QString faint = m_dir.filePath("faint.wav");
+        QVERIFY(writeTone(faint,
+                          {.seconds = 1.0, .leftHz = 300, .amplitude = 0.000316, .channels = 2}));
+        Levels levels;
+        const AudioHandle recording = audio().startRecording(Rate, levels.callback());
+        QVERIFY(recording);
+        QTest::qWait(300);
+        levels.take();
+        QProcess player;
+        player.start("paplay", {"-d", sink(), faint});
+        QTest::qWait(700);
+        const std::vector<std::uint32_t> quiet = levels.take();
+        QVERIFY(player.waitForFinished(5000));
+        QVERIFY(audio().stop(recording));
+        std::vector<std::uint32_t> heard;
+        std::copy_if(quiet.begin(), quiet.end(), std::back_inserter(heard),
+                     [](std::uint32_t level) { return level != 0; });
+        // The first reports may still be the silence before the tone reached the sink.
+        QVERIFY2(heard.size() >= 3, qPrintable(QString::number(heard.size())));
+        for (std::uint32_t level : heard)
+            QVERIFY2(left(level) == 1 && right(level) == 1, qPrintable(QString::number(level, 16)));
+    }
+
     void oneRecordingAtATimeAndAStoppedOneIsNoChannel()
     {
         Levels levels;

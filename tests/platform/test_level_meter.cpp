@@ -1,13 +1,14 @@
 #include "platform/audio/LevelMeter.h"
 
 #include <QTest>
+#include <limits>
 #include <vector>
 
 class LevelMeterTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void peaksMapLinearlyFromMinusSixtyDecibelsToFullScale_data()
+    void peaksMapLinearlyFromMinusSixtyDecibelsToFullScaleAndOnlySilenceToZero_data()
     {
         QTest::addColumn<float>("peak");
         QTest::addColumn<int>("level");
@@ -15,13 +16,17 @@ private slots:
         QTest::newRow("above full scale") << 1.7f << 100;
         QTest::newRow("-6 dB") << 0.5f << 90;
         QTest::newRow("-30 dB") << 0.0316228f << 50;
-        QTest::newRow("-60 dB") << 0.001f << 0;
-        QTest::newRow("below -60 dB") << 0.0001f << 0;
-        QTest::newRow("the smallest sample") << 1.0f / 32768 << 0;
+        QTest::newRow("-59 dB") << 0.00112f << 2;
+        // A quiet room is no silence: it must read above 0, or it never clears a count.
+        QTest::newRow("-60 dB") << 0.001f << 1;
+        QTest::newRow("-70 dB") << 0.000316f << 1;
+        QTest::newRow("the smallest sample") << 1.0f / 32768 << 1;
+        QTest::newRow("the smallest float") << std::numeric_limits<float>::denorm_min() << 1;
         QTest::newRow("silence") << 0.0f << 0;
+        QTest::newRow("negative zero") << -0.0f << 0;
     }
 
-    void peaksMapLinearlyFromMinusSixtyDecibelsToFullScale()
+    void peaksMapLinearlyFromMinusSixtyDecibelsToFullScaleAndOnlySilenceToZero()
     {
         QFETCH(float, peak);
         QFETCH(int, level);

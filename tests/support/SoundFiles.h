@@ -17,28 +17,36 @@ struct ToneSpec
     int channels = 1;
 };
 
-/// Writes a 16-bit .wav file of sine tones; false when it cannot.
-inline bool writeTone(const QString& path, const ToneSpec& tone)
+/// Writes interleaved samples as a 16-bit .wav file; false when it cannot.
+inline bool writeSamples(const QString& path, const std::vector<float>& samples, int channels,
+                         int rate = 44100)
 {
     SF_INFO info{};
-    info.samplerate = tone.rate;
-    info.channels = tone.channels;
+    info.samplerate = rate;
+    info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     if (!file)
         return false;
-    const auto frames = sf_count_t(tone.seconds * tone.rate);
-    std::vector<float> samples(std::size_t(frames) * std::size_t(tone.channels));
-    for (sf_count_t i = 0; i < frames; ++i) {
-        const double t = double(i) / tone.rate;
-        const double hz[2] = {tone.leftHz, tone.rightHz};
-        for (int c = 0; c < tone.channels; ++c)
-            samples[std::size_t(i * tone.channels + c)] =
-                hz[c] > 0 ? float(tone.amplitude * std::sin(2 * std::numbers::pi * hz[c] * t)) : 0;
-    }
+    const auto frames = sf_count_t(samples.size() / std::size_t(channels));
     const bool written = sf_writef_float(file, samples.data(), frames) == frames;
     sf_close(file);
     return written;
+}
+
+/// Writes a 16-bit .wav file of sine tones; false when it cannot.
+inline bool writeTone(const QString& path, const ToneSpec& tone)
+{
+    const auto frames = std::size_t(tone.seconds * tone.rate);
+    std::vector<float> samples(frames * std::size_t(tone.channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / tone.rate;
+        const double hz[2] = {tone.leftHz, tone.rightHz};
+        for (int c = 0; c < tone.channels; ++c)
+            samples[i * std::size_t(tone.channels) + std::size_t(c)] =
+                hz[c] > 0 ? float(tone.amplitude * std::sin(2 * std::numbers::pi * hz[c] * t)) : 0;
+    }
+    return writeSamples(path, samples, tone.channels, tone.rate);
 }
 
 /// The largest sample of a sound file as decoded; -1 when it cannot be read.

@@ -12,8 +12,10 @@ int LevelMeter::levelOf(float peak)
 {
     if (!(peak > 0.0f))
         return 0;
+    // Only digital silence reads 0: a quiet room at -60 dBFS or below still reads 1, so that it
+    // clears the microphone's count of loud reports.
     const double decibels = 20.0 * std::log10(double(peak));
-    return int(std::clamp(std::lround(100.0 + decibels * 100.0 / 60.0), 0L, 100L));
+    return int(std::clamp(std::lround(100.0 + decibels * 100.0 / 60.0), 1L, 100L));
 }
 
 std::uint32_t LevelMeter::levelWord(float leftPeak, float rightPeak)

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 /// Turns recorded samples into level words, one per block: each channel's block peak on a dBFS
-/// scale, 0 dBFS -> 100 and -60 dBFS -> 0, linear in between and held within 0..100; exact
-/// silence -> 0. Left in the low 16 bits, right in the high 16 bits.
+/// scale, 0 dBFS -> 100 and -60 dBFS -> 0, linear in between and held within 1..100; only exact
+/// silence (every sample zero) -> 0. Left in the low 16 bits, right in the high 16 bits.
 class LevelMeter
 {
 public:
