@@ -122,7 +122,6 @@ int RunOstrel(int argc, char** argv)
     TfrmThanx::ShowThanx(store, gRegistry::StateKey, QStringLiteral("MsgThanx"), Product::Name);
     messages.setOwner(&window);
     soundFiles.setOwner(&window);
-    QObject::connect(&instance, &SingleInstance::restoreRequested, &window, &TfrmMain::restoreApp);
     // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its
     // teardown runs and its settings reach the file.
     TerminationSignals termination;
@@ -132,8 +131,11 @@ int RunOstrel(int argc, char** argv)
         QCoreApplication::quit();
     });
 
+    window.centreOnScreen();
+    // The window manager decides whether the new window gets the focus.
     window.show();
-    // Without a window manager nothing else would make the new window the active one.
-    window.activateWindow();
+    // A later start during the greeting or a start-up message was kept for the shown window.
+    QObject::connect(&instance, &SingleInstance::restoreRequested, &window, &TfrmMain::restoreApp);
+    instance.deliverWakeUps();
     return app.exec();
 }

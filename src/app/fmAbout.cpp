@@ -1,5 +1,6 @@
 #include "fmAbout.h"
 
+#include "LinkClick.h"
 #include "core/Colours.h"
 #include "core/Product.h"
 #include "report/WindowBars.h"
@@ -198,13 +199,10 @@ void TfrmAbout::FormActivate()
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_homePage)
-            OpenWebLink(m_urls, WebLink::ProductPage);
-        else if (watched == m_newsletter)
-            OpenWebLink(m_urls, WebLink::Newsletter);
-        else if (watched == m_supportMail)
-            OpenWebLink(m_urls, WebLink::SupportMail);
-    }
+    for (const auto& [label, link] :
+         {std::pair{m_homePage, WebLink::ProductPage}, std::pair{m_newsletter, WebLink::Newsletter},
+          std::pair{m_supportMail, WebLink::SupportMail}})
+        if (watched == label && IsLinkClick(label, event))
+            OpenWebLink(m_urls, link);
     return CancelKeys(this, watched, event) || QDialog::eventFilter(watched, event);
 }

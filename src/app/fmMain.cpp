@@ -1,6 +1,7 @@
 // The main window: its creation, its events, and the wiring of its controls to the logic.
 #include "fmMain.h"
 
+#include "LinkClick.h"
 #include "core/Product.h"
 #include "report/fmReport.h"
 #include "settings/TunableSpinBox.h"
@@ -13,9 +14,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
@@ -24,6 +26,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Product::Name);
     buildLayout();
     buildMenus();
+    // A fixed window with a close box alone: no minimise or maximise box, no resize handle (the
+    // window manager is told the same minimum and maximum size).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 }
@@ -135,8 +142,7 @@ void TfrmMain::restoreApp()
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The header picture is a link to the product page.
-    if (watched == m_ui.Image1 && event->type() == QEvent::MouseButtonRelease && m_actions &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (watched == m_ui.Image1 && m_actions && IsLinkClick(m_ui.Image1, event))
         m_actions->openLink(WebLink::ProductPage);
     // A key event travels from the focused control up its parents: take it at its first stop.
     QWidget* firstStop = QApplication::focusWidget() ? QApplication::focusWidget() : this;
@@ -149,11 +155,20 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::changeEvent(QEvent* event)
+void TfrmMain::centreOnScreen()
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_actions)
-        m_actions->windowActivated();
-    QMainWindow::changeEvent(event);
+    ensurePolished();
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    // The first showing starts the detectors, whether or not the window manager gives the new
+    // window the focus: a window manager that prevents focus stealing never would.
+    if (m_actions)
+        m_actions->windowShown();
+    QMainWindow::showEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

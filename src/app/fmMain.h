@@ -23,6 +23,8 @@ public:
 
     /// A second start of the program asks the running one to come back into view.
     void restoreApp();
+    /// Places the window in the middle of its screen; a Wayland compositor places it itself.
+    void centreOnScreen();
 
     int value(Tunable id) const override;
     void setValue(Tunable id, int value) override;
@@ -47,7 +49,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -60,6 +60,11 @@ QProgressBar* gauge(QWidget* parent, const char* name, int top)
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    // A red bar on the panel's colour, whatever the style would draw.
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                      " QProgressBar::chunk { background: %2; }")
+                           .arg(QColor(Colours::toArgb(Colours::PanelDark)).name(),
+                                QColor(Colours::toArgb(Colours::LampDetection)).name()));
     return bar;
 }
 

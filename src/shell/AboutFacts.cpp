@@ -2,8 +2,10 @@
 
 #include "shell/Version.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
-#include <sys/sysinfo.h>
 
 QString GetAppVersion()
 {
@@ -15,21 +17,34 @@ QString VersionLine(const QString& version, const QString& systemName)
     return QStringLiteral("(v") + version + QStringLiteral(" for ") + systemName + QLatin1Char(')');
 }
 
+std::optional<MemoryStatus> MemoryStatusOf(const QByteArray& meminfo)
+{
+    std::optional<std::uint64_t> total, available;
+    for (const QByteArray& line : meminfo.split('\n')) {
+        // "MemAvailable:   1234567 kB"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool number = false;
+        const std::uint64_t kilobytes = fields.size() > 1 ? fields[1].toULongLong(&number) : 0;
+        if (!number)
+            continue;
+        if (fields[0] == "MemTotal:")
+            total = kilobytes * 1024;
+        else if (fields[0] == "MemAvailable:")
+            available = kilobytes * 1024;
+    }
+    if (!total || !available || *total == 0)
+        return std::nullopt;
+    const std::uint64_t used = *total - std::min(*available, *total);
+    return MemoryStatus{*total, int(std::lround(100.0 * double(used) / double(*total)))};
+}
+
 std::optional<MemoryStatus> ReadMemoryStatus()
 {
-    struct sysinfo info
-    {
-    };
-    if (sysinfo(&info) != 0 || info.totalram == 0)
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
-    const std::uint64_t total = std::uint64_t(info.totalram) * unit;
-    // Memory in use: what is neither free nor given to buffers.
-    const std::uint64_t available =
-        (std::uint64_t(info.freeram) + std::uint64_t(info.bufferram)) * unit;
-    const int load =
-        int(std::lround(100.0 * double(total - std::min(available, total)) / double(total)));
-    return MemoryStatus{total, load};
+    // A file of the kernel's: its size says nothing, so it is read to its end.
+    return MemoryStatusOf(meminfo.readAll());
 }
 
 QString MemoryText(std::uint64_t totalBytes, const QLocale& locale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QRect>
 #include <QString>
@@ -18,6 +19,10 @@ struct MemoryStatus
     std::uint64_t totalBytes = 0;
     int loadPercent = 0; ///< of the physical memory, in use
 };
+/// The physical memory as /proc/meminfo tells it: in use is what MemAvailable does not count
+/// as available, so the page cache the system gives back on demand is not in use. Nothing when
+/// the text lacks MemTotal or MemAvailable.
+std::optional<MemoryStatus> MemoryStatusOf(const QByteArray& meminfo);
 /// The computer's physical memory now; nothing when the system does not say.
 std::optional<MemoryStatus> ReadMemoryStatus();
 

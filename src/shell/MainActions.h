@@ -51,8 +51,8 @@ public:
     /// Where the PIN prompt's answers go.
     virtual PinGate& pinGate() = 0;
 
-    /// Every activation of the window; only the first starts anything.
-    virtual void windowActivated() = 0;
+    /// Every showing of the window; only the first starts anything.
+    virtual void windowShown() = 0;
     /// Closing the window while armed with a disarm PIN waits for the PIN.
     virtual bool closeNeedsPin() const = 0;
     /// Runs close after the right PIN; Cancel leaves the window open.

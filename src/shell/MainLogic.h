@@ -25,7 +25,8 @@ public:
     /// sound list, switch pictures, player loop. False when the audio devices could not start:
     /// the program must end without showing the window; nothing after the devices has run.
     bool FormCreate();
-    /// Every activation of the window; only the first starts anything.
+    /// The window's first activation, which comes with its first showing whether or not it has
+    /// the focus; every later call does nothing.
     void FormActivate();
     /// The teardown at close; it writes nothing. The audio devices go last.
     void FormClose();

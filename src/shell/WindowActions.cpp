@@ -122,7 +122,7 @@ PinGate& WindowActions::pinGate()
     return m_parts.controller->pinGate();
 }
 
-void WindowActions::windowActivated()
+void WindowActions::windowShown()
 {
     m_root.FormActivate();
 }

@@ -32,7 +32,7 @@ public:
     UrlOpener& urls() override;
     ProtectionControl& protection() override;
     PinGate& pinGate() override;
-    void windowActivated() override;
+    void windowShown() override;
     bool closeNeedsPin() const override;
     void askPinToClose(std::function<void()> close) override;
     void windowClosed() override;

@@ -37,6 +37,24 @@ private slots:
         QVERIFY(status->loadPercent >= 0 && status->loadPercent <= 100);
     }
 
+    void theLoadLeavesOutWhatTheSystemCanGiveBack()
+    {
+        // 16 GiB, nearly all of it page cache: 2 GiB in use, not 15.
+        const QByteArray meminfo = "MemTotal:       16777216 kB\n"
+                                   "MemFree:          524288 kB\n"
+                                   "MemAvailable:   14680064 kB\n"
+                                   "Buffers:          262144 kB\n"
+                                   "Cached:        13631488 kB\n";
+        const std::optional<MemoryStatus> status = MemoryStatusOf(meminfo);
+        QVERIFY(status);
+        QCOMPARE(status->totalBytes, 16777216ull * 1024);
+        QCOMPARE(status->loadPercent, 13);
+        QCOMPARE(MemoryStatusOf("MemTotal: 1000 kB\nMemAvailable: 1200 kB\n")->loadPercent, 0);
+        QVERIFY(!MemoryStatusOf("MemTotal: 1000 kB\nMemFree: 500 kB\n"));
+        QVERIFY(!MemoryStatusOf("MemTotal: 0 kB\nMemAvailable: 0 kB\n"));
+        QVERIFY(!MemoryStatusOf(""));
+    }
+
     void theDotGridHasTwelveColumnsFromGrey233ToWhite()
     {
         const std::vector<Dot> dots = CreateDotGrid(492);

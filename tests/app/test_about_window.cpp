@@ -78,8 +78,15 @@ private slots:
         TempEnvironment env;
         FakeUrlOpener urls;
         showAbout(urls, [](QDialog& w) {
-            for (const char* name : {"lblHomePage", "lblNewsletter", "lblSupportMail"})
-                QTest::mouseClick(w.findChild<QLabel*>(name), Qt::LeftButton);
+            for (const char* name : {"lblHomePage", "lblNewsletter", "lblSupportMail"}) {
+                auto* link = w.findChild<QLabel*>(name);
+                // Neither another button nor a press dragged off the label opens anything.
+                QTest::mouseClick(link, Qt::RightButton);
+                QTest::mouseClick(link, Qt::MiddleButton);
+                QTest::mousePress(link, Qt::LeftButton);
+                QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 3, 5));
+                QTest::mouseClick(link, Qt::LeftButton);
+            }
         });
         QCOMPARE(urls.opened,
                  (QStringList{Endpoints::ProductPage, Endpoints::NewsletterPage,

@@ -94,6 +94,17 @@ private slots:
                     return shown.size() == 1 && width(shown.front()) != 449;
                 }));
                 QVERIFY(waitFor([] { return stored("MsgThanx") == "T"; }));
+                // No window manager places it: it opened in the middle of the 1280 x 1024 screen.
+                const QString shell =
+                    xdotool({"getwindowgeometry", "--shell", visibleWindows().front()});
+                const auto field = [&shell](const char* name) {
+                    return shell.section(QString::fromLatin1(name) + "=", 1)
+                        .section('\n', 0, 0)
+                        .toInt();
+                };
+                QVERIFY2(std::abs(field("X") + field("WIDTH") / 2 - 640) <= 2 &&
+                             std::abs(field("Y") + field("HEIGHT") / 2 - 512) <= 2,
+                         qPrintable(shell));
             }
             program.kill();
             program.waitForFinished();

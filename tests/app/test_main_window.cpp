@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -32,6 +33,46 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ostrel"));
         QCOMPARE(w.centralWidget()->size(), QSize(537, 594));
+    }
+
+    void theWindowHasAFixedSizeAndOnlyACloseBox()
+    {
+        MainWindowFixture f;
+        TfrmMain& w = f.open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The window manager is told min = max: no resize handle, no maximising.
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.size(), w.minimumSize());
+        QCOMPARE(w.height(), w.menuBar()->height() + 594);
+        const Qt::WindowFlags flags = w.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+
+        // Opened in the middle of the screen.
+        TfrmMain other;
+        other.centreOnScreen();
+        const QRect screen = other.screen()->availableGeometry();
+        QVERIFY2(std::abs(other.geometry().center().x() - screen.center().x()) <= 1 &&
+                     std::abs(other.geometry().center().y() - screen.center().y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(other.x()).arg(other.y())));
+    }
+
+    void theGaugesShowARedBarOnThePanelColour()
+    {
+        MainWindowFixture f;
+        TfrmMain& w = f.open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char* name : {"ggDetection", "ggDuration"}) {
+            auto* gauge = f.find<QProgressBar>(name);
+            gauge->setValue(50);
+            const QImage bar = gauge->grab().toImage();
+            const int middle = bar.height() / 2;
+            QCOMPARE(bar.pixelColor(bar.width() / 4, middle), QColor(Qt::red));
+            QCOMPARE(bar.pixelColor(bar.width() * 3 / 4, middle), QColor(125, 154, 189));
+        }
     }
 
     void panelsStandAtTheirPlacesInTheirColours_data()
@@ -215,6 +256,10 @@ private slots:
         auto* picture = f.find<QLabel>("Image1");
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(picture, Qt::RightButton);
+        QVERIFY(f.urls.opened.isEmpty());
+        // A press dragged off the picture before its release opens nothing.
+        QTest::mousePress(picture, Qt::LeftButton);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(-5, 10));
         QVERIFY(f.urls.opened.isEmpty());
         QTest::mouseClick(picture, Qt::LeftButton);
         QCOMPARE(f.urls.opened, QStringList{page});

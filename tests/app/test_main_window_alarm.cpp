@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!f.autostart.present);
     }
 
-    void firstActivationResumesOnceAndInOrder()
+    void theFirstShowingResumesOnceAndInOrder()
     {
         MainWindowFixture f;
         makeFile(ReportsFolder + "Report.txt", "[01.01.26 10:00] Alarm - Activated\r\n");
@@ -272,7 +272,10 @@ private slots:
                                      f.logic->parts().report->ReportLines().size() == 1;
         };
 
-        activate(w);
+        // The showing itself starts them, whether or not the window manager gives it the focus.
+        w.show();
+        QCOMPARE(micStarts(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(micStarts(), 1);
         QCOMPARE(f.pointer.starts, 1);
         QVERIFY(f.pointer.subscribed());

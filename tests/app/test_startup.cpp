@@ -72,6 +72,7 @@ private slots:
         SingleInstance first(SingleInstanceFolder());
         QVERIFY(first.claim());
         QVERIFY(first.listen());
+        first.deliverWakeUps();
         QSignalSpy woken(&first, &SingleInstance::restoreRequested);
 
         QProcess second;

@@ -62,6 +62,7 @@ private slots:
         SingleInstance first(dir.path());
         QVERIFY(first.claim());
         QVERIFY(first.listen());
+        first.deliverWakeUps();
         QSignalSpy woken(&first, &SingleInstance::restoreRequested);
         // One caller while descriptors are left: the undefined-behaviour sanitizer needs a pipe to
         // check an object's type the first time it meets it, and gets none once the table is full.
@@ -106,12 +107,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(first.callers(), 0, 2000);
     }
 
+    void aWakeUpBeforeTheWindowExistsIsKeptUntilItDoes()
+    {
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QVERIFY(first.claim());
+        QVERIFY(first.listen());
+        QSignalSpy woken(&first, &SingleInstance::restoreRequested);
+        // A later start is another process; here, another thread, while this one listens.
+        const auto wakeFromALaterStart = [&dir] {
+            SingleInstance later(dir.path());
+            return !later.claim() && later.wakeRunning(1000);
+        };
+        // Two later starts while the greeting is open: heard, and kept.
+        auto twice = std::async(std::launch::async,
+                                [&] { return wakeFromALaterStart() && wakeFromALaterStart(); });
+        QTRY_VERIFY(twice.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        QVERIFY(twice.get());
+        QTest::qWait(100);
+        QCOMPARE(woken.size(), 0);
+
+        first.deliverWakeUps();
+        QCOMPARE(woken.size(), 1);
+        first.deliverWakeUps();
+        QCOMPARE(woken.size(), 1);
+        // Once delivering, each wake-up goes out as it comes.
+        auto again = std::async(std::launch::async, wakeFromALaterStart);
+        QVERIFY(woken.wait(2000));
+        QVERIFY(again.get());
+    }
+
     void callersAreHeardBrieflyFewAtATimeAndOnlyForTheRequest()
     {
         QTemporaryDir dir;
         SingleInstance first(dir.path());
         QVERIFY(first.claim());
         QVERIFY(first.listen());
+        first.deliverWakeUps();
         QSignalSpy woken(&first, &SingleInstance::restoreRequested);
 
         // Eight silent callers fill the seats; the ninth takes the seat of the first.

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const QByteArray RestoreRequest = "restore\n";
@@ -148,7 +149,16 @@ void SingleInstance::hear(int descriptor)
         return;
     const bool restore = caller.heard == RestoreRequest;
     letGo(descriptor);
-    if (restore)
+    if (restore && m_delivering)
+        emit restoreRequested();
+    else if (restore)
+        m_wakePending = true;
+}
+
+void SingleInstance::deliverWakeUps()
+{
+    m_delivering = true;
+    if (std::exchange(m_wakePending, false))
         emit restoreRequested();
 }
 

@@ -27,6 +27,10 @@ public:
     bool claim();
     /// Starts answering later starts; call once the application object exists.
     bool listen();
+    /// From now on a later start's wake-up is emitted as restoreRequested. Until this call the
+    /// window that would answer it is not there yet: wake-ups heard before are kept, and the
+    /// call emits them as one.
+    void deliverWakeUps();
     /// From a later start: asks the running instance to restore its window. Retries for a few
     /// seconds, since the running instance may still be starting.
     bool wakeRunning(int timeoutMs = 5000);
@@ -66,6 +70,8 @@ private:
     QTimer m_resumeAccepting;
     QTimer m_lateCallers;
     std::map<int, Caller> m_callers; // by descriptor
+    bool m_delivering = false;
+    bool m_wakePending = false;
 };
 
 /// The folder that holds the lock and socket: $XDG_RUNTIME_DIR, or Qt's fallback for it.
