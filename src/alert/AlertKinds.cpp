@@ -24,7 +24,11 @@ EventAlert alertOf(ReportEvent event)
         return {AlertKind::Pin};
     case ReportEvent::SpeakersMutedRestored:
     case ReportEvent::VolumeLoweredRestored:
+    case ReportEvent::AlarmSoundMutedRestored:
+    case ReportEvent::SpeakersChangedRestored:
     case ReportEvent::TerminatedWhileArmed:
+    case ReportEvent::ClosedWhileArmed:
+    case ReportEvent::RestartedAfterUncleanStop:
         return {AlertKind::Tamper};
     case ReportEvent::MicrophoneDetected:
     case ReportEvent::MouseDetected:

@@ -20,6 +20,10 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Alarm - Stoped");
     case ReportEvent::TerminatedWhileArmed:
         return QStringLiteral("Alarm - Terminated while armed");
+    case ReportEvent::ClosedWhileArmed:
+        return QStringLiteral("Alarm - Closed while armed");
+    case ReportEvent::RestartedAfterUncleanStop:
+        return QStringLiteral("Alarm - Restarted after an unclean stop");
     case ReportEvent::MicrophoneDetected:
         return QStringLiteral("Microphone detected");
     case ReportEvent::MouseDetected:
@@ -40,6 +44,10 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Speakers muted - restored");
     case ReportEvent::VolumeLoweredRestored:
         return QStringLiteral("Volume lowered - restored");
+    case ReportEvent::AlarmSoundMutedRestored:
+        return QStringLiteral("Alarm sound muted - restored");
+    case ReportEvent::SpeakersChangedRestored:
+        return QStringLiteral("Speakers changed - restored");
     case ReportEvent::NoSoundServer:
         return QStringLiteral("No sound server - speakers not kept on");
     case ReportEvent::AudioDeviceLost:

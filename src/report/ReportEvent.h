@@ -15,6 +15,8 @@ enum class ReportEvent
     AlarmActivated,
     AlarmStopped,
     TerminatedWhileArmed,
+    ClosedWhileArmed,
+    RestartedAfterUncleanStop,
     // Triggers, written when the alarm accepts them
     MicrophoneDetected,
     MouseDetected,
@@ -28,6 +30,8 @@ enum class ReportEvent
     // The speakers, the audio devices and the detectors' limits
     SpeakersMutedRestored,
     VolumeLoweredRestored,
+    AlarmSoundMutedRestored,
+    SpeakersChangedRestored,
     NoSoundServer,
     AudioDeviceLost,
     AudioDeviceRestored,

@@ -33,6 +33,10 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Alarm - Stoped");
     case ReportEvent::TerminatedWhileArmed:
         return QStringLiteral("Alarm - Terminated while armed");
+    case ReportEvent::ClosedWhileArmed:
+        return QStringLiteral("Alarm - Closed while armed");
+    case ReportEvent::RestartedAfterUncleanStop:
+        return QStringLiteral("Alarm - Restarted after an unclean stop");
     case ReportEvent::MicrophoneDetected:
         return QStringLiteral("Microphone detected");
     case ReportEvent::MouseDetected:
@@ -53,6 +57,10 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Speakers muted - restored");
     case ReportEvent::VolumeLoweredRestored:
         return QStringLiteral("Volume lowered - restored");
+    case ReportEvent::AlarmSoundMutedRestored:
+        return QStringLiteral("Alarm sound muted - restored");
+    case ReportEvent::SpeakersChangedRestored:
+        return QStringLiteral("Speakers changed - restored");
     case ReportEvent::NoSoundServer:
         return QStringLiteral("No sound server - speakers not kept on");
     case ReportEvent::AudioDeviceLost:
@@ -90,6 +98,11 @@ QString kindOfLineWords(const QString& message)
         {QStringLiteral("Speakers muted - restored"), AlertKind::Tamper},
         {QStringLiteral("Volume lowered - restored"), AlertKind::Tamper},
         {QStringLiteral("Alarm - Terminated while armed"), AlertKind::Tamper},
+        // Tampering that came with the protection that holds.
+        {QStringLiteral("Alarm sound muted - restored"), AlertKind::Tamper},
+        {QStringLiteral("Speakers changed - restored"), AlertKind::Tamper},
+        {QStringLiteral("Alarm - Closed while armed"), AlertKind::Tamper},
+        {QStringLiteral("Alarm - Restarted after an unclean stop"), AlertKind::Tamper},
     };
     return kinds.value(message);
 }
