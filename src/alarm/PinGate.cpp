@@ -2,7 +2,6 @@
 
 #include "AlarmTrigger.h"
 #include "PinPrompt.h"
-#include "guard/Pin.h"
 #include "report/ReportLog.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@ PinGate::PinGate(QByteArray pinHash, ReportLog& report, AlarmTrigger& trigger, T
         m_wait.setEnabled(false);
         m_prompt.showPinWait(0);
     });
+    connect(&m_check, &PinCheck::finished, this, &PinGate::checked);
 }
 
 void PinGate::pass(std::function<void()> action)
@@ -30,23 +30,27 @@ void PinGate::pass(std::function<void()> action)
 
 void PinGate::submit(const QString& pin)
 {
-    if (!m_pending || waiting())
+    if (!m_pending || waiting() || !m_check.start(m_pinHash, pin))
         return;
-    const Pin::Check check = Pin::verify(m_pinHash, pin);
-    if (check != Pin::Check::Right) {
-        if (check == Pin::Check::Damaged && !std::exchange(m_damageReported, true))
+    m_prompt.showPinChecking(true);
+}
+
+void PinGate::checked(const PinVerdict& verdict)
+{
+    m_prompt.showPinChecking(false);
+    if (verdict.check != Pin::Check::Right) {
+        if (verdict.check == Pin::Check::Damaged && !std::exchange(m_damageReported, true))
             m_report.AddToReport(ReportEvent::StoredPinDamaged);
         wrongPin();
         return;
     }
     m_wrongInARow = 0;
-    if (Pin::needsRehash(m_pinHash)) {
-        const QByteArray stronger = Pin::hash(pin);
-        if (!stronger.isEmpty()) {
-            m_pinHash = stronger;
-            emit pinRehashed(stronger);
-        }
+    if (!verdict.rehashed.isEmpty()) {
+        m_pinHash = verdict.rehashed;
+        emit pinRehashed(verdict.rehashed);
     }
+    if (!m_pending) // cancelled while the check ran
+        return;
     m_prompt.closePinPrompt();
     std::exchange(m_pending, nullptr)();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Timer.h"
+#include "guard/PinCheck.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -31,8 +32,11 @@ public:
     /// Runs the action now when no PIN is set; else opens the prompt, and the action runs after
     /// the right PIN. A later request while the prompt is open takes the earlier one's place.
     void pass(std::function<void()> action);
-    /// The PIN typed into the prompt; ignored while the prompt waits.
+    /// The PIN typed into the prompt, checked off the main thread; ignored while the prompt
+    /// waits or a check is under way. A wrong PIN counts even when the prompt was cancelled
+    /// before its check ended.
     void submit(const QString& pin);
+    bool checking() const { return m_check.running(); }
     /// The prompt closed without a PIN: nothing happens, and the count of wrong PINs stays.
     void cancel();
     bool waiting() const { return m_wait.isEnabled(); }
@@ -43,6 +47,7 @@ signals:
     void pinRehashed(const QByteArray& pinHash);
 
 private:
+    void checked(const PinVerdict& verdict);
     void wrongPin();
 
     QByteArray m_pinHash;
@@ -50,6 +55,7 @@ private:
     AlarmTrigger& m_trigger;
     PinPrompt& m_prompt;
     Timer m_wait;
+    PinCheck m_check;
     std::function<void()> m_pending;
     int m_wrongInARow = 0;
     bool m_damageReported = false;

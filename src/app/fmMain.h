@@ -42,6 +42,7 @@ public:
     void closePinPrompt() override;
     void showWrongPin() override;
     void showPinWait(int seconds) override;
+    void showPinChecking(bool checking) override;
 
 signals:
     /// Every key released anywhere in the window, before the focused control sees it.

@@ -44,6 +44,12 @@ void TfrmMain::showPinWait(int seconds)
         m_pinPrompt->showWait(seconds);
 }
 
+void TfrmMain::showPinChecking(bool checking)
+{
+    if (m_pinPrompt)
+        m_pinPrompt->showChecking(checking);
+}
+
 bool TfrmMain::pinPromptHasFocus() const
 {
     return m_pinPrompt && m_pinPrompt->isVisible() && m_pinPrompt->isActiveWindow();

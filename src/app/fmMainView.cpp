@@ -68,6 +68,13 @@ void TfrmMain::applyControlStates(const ControlStates& states)
         speaker->setEnabled(states.speakerTest);
     m_ui.btnTestStop->setEnabled(states.testStop);
     m_ui.mnuProtection->setEnabled(states.protection);
+    for (const auto& [id, slider] : m_ui.sliders)
+        slider->setEnabled(states.alarmSettings);
+    for (const auto& [id, spin] : m_ui.spinBoxes)
+        spin->setEnabled(states.alarmSettings);
+    for (QPushButton* button : {m_ui.btnSysVolumeControl, m_ui.btnSysRecordingControl})
+        button->setEnabled(states.alarmSettings);
+    m_ui.mnuResetSettingToDefault->setEnabled(states.alarmSettings);
 }
 
 void TfrmMain::checkMenuSwitch(Switch s, bool on)

@@ -4,9 +4,12 @@
 #include "alarm/Switches.h"
 
 namespace {
+/// Below this input volume a microphone hears next to nothing of the room.
+constexpr int DeafBelowPercent = 10;
+
 bool silenced(const VolumeState& state)
 {
-    return state.muted || state.volume == 0;
+    return state.muted || state.volume < DeafBelowPercent;
 }
 } // namespace
 

@@ -7,8 +7,8 @@
 class AlarmTrigger;
 class Switches;
 
-/// While the microphone switch is on, the default source being muted or turned down to 0 asks
-/// for the alarm: someone is silencing what listens for them. Main thread.
+/// While the microphone switch is on, the default source being muted or turned down below 10 %
+/// asks for the alarm: someone is silencing what listens for them. Main thread.
 class MicrophoneTamper
 {
 public:

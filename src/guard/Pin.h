@@ -20,7 +20,9 @@ enum class Check
     Damaged
 };
 /// Whether the PIN is the one the hash string was made from; Damaged when the string is no
-/// Argon2id hash at all, which no PIN can match.
+/// Argon2id hash at all, which no PIN can match, or when its cost lies beyond the strictest
+/// limits libsodium hashes with (1 GiB, 8 passes), which no check should be made to pay.
+/// Takes as long as the hash's cost: call it off the main thread where a window waits.
 Check verify(const QByteArray& hashString, const QString& pin);
 /// A right hash string made with weaker limits than today's: worth hashing the PIN again.
 bool needsRehash(const QByteArray& hashString);

@@ -16,22 +16,31 @@ void TunableSettings::valueChanged(Tunable id, int value)
 {
     if (id == Tunable::trkMicSensivity)
         return;
+    if (m_locked) {
+        m_controls.setValue(id, storedValue(id).value_or(definitionOf(id).defaultValue));
+        return;
+    }
     m_store.WriteSetting(gRegistry::TuningKey, valueName(id), QString::number(value));
 }
 
 void TunableSettings::LoadResetableSettings()
 {
-    for (const TunableDefinition& d : TunableDefinitions()) {
-        const QString text = m_store.ReadSetting(gRegistry::TuningKey, valueName(d.id));
-        bool isNumber = false;
-        const int value = text.toInt(&isNumber);
-        if (isNumber)
-            m_controls.setValue(d.id, value);
-    }
+    for (const TunableDefinition& d : TunableDefinitions())
+        if (const std::optional<int> value = storedValue(d.id))
+            m_controls.setValue(d.id, *value);
+}
+
+std::optional<int> TunableSettings::storedValue(Tunable id)
+{
+    bool isNumber = false;
+    const int value = m_store.ReadSetting(gRegistry::TuningKey, valueName(id)).toInt(&isNumber);
+    return isNumber ? std::optional(value) : std::nullopt;
 }
 
 void TunableSettings::ResetToDefaults()
 {
+    if (m_locked)
+        return;
     m_store.DeleteSettingsKey(gRegistry::TuningKey);
     // The spin boxes go back in this order: trigger delay before activation delay.
     static const Tunable order[] = {

@@ -17,5 +17,7 @@ ControlStates DeriveControlStates(const ControlStateInputs& in)
         .speakerTest = itemAtHand,
         .testStop = disarmed,
         .protection = disarmed,
+        // Armed behind a PIN, whoever sits at the desk cannot quietly weaken the alarm.
+        .alarmSettings = disarmed || !in.pinSet,
     };
 }

@@ -13,6 +13,9 @@ struct ControlStates
     bool speakerTest; // btnFrontLeft, btnFrontCenter, btnFrontRight
     bool testStop;
     bool protection; // the protection options
+    /// The tunables, "Reset Settings to Default" and both sound-settings buttons: whatever
+    /// changes what the alarm does.
+    bool alarmSettings;
 };
 
 struct ControlStateInputs
@@ -22,6 +25,7 @@ struct ControlStateInputs
     int selectedSounds; // names in SelectedSounds
     bool listed;        // the sound list has an item
     bool itemSelected;  // an item of the sound list is the current one
+    bool pinSet;        // a disarm PIN guards the armed period
 };
 
 ControlStates DeriveControlStates(const ControlStateInputs& in);

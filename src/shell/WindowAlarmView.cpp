@@ -2,7 +2,9 @@
 
 #include "MainView.h"
 #include "Subsystems.h"
+#include "alarm/AlarmController.h"
 #include "detect/MicrophoneDetector.h"
+#include "settings/TunableSettings.h"
 
 WindowAlarmView::WindowAlarmView(MainView& view, Subsystems& parts) : m_view(view), m_parts(parts)
 {
@@ -18,13 +20,16 @@ void WindowAlarmView::drawSwitch(Switch s)
 
 void WindowAlarmView::KeyState()
 {
-    m_view.applyControlStates(DeriveControlStates({
+    const ControlStates states = DeriveControlStates({
         .armed = m_parts.switches.isOn(Switch::ActActivateToggle),
         .anyDetectorOn = m_parts.switches.anyTriggerOn(),
         .selectedSounds = int(m_parts.selectedSounds.size()),
         .listed = m_parts.soundList.count() > 0,
         .itemSelected = m_parts.soundList.currentRow() >= 0,
-    }));
+        .pinSet = m_parts.controller && m_parts.controller->pinGate().guarding(),
+    });
+    m_parts.tunables->setLocked(!states.alarmSettings);
+    m_view.applyControlStates(states);
 }
 
 std::uint32_t WindowAlarmView::lampColour(Lamp lamp) const

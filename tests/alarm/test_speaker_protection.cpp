@@ -184,6 +184,20 @@ private slots:
         QVERIFY(!server.watchingMicrophone());
     }
 
+    void aMicrophoneTurnedDownTillItHearsNextToNothingIsATrigger()
+    {
+        AlarmFixture f;
+        FakeVolumeControl server;
+        prepare(f);
+        f.switches.setTag(Switch::ActMicDetectToggle, 1);
+        MicrophoneTamper tamper(f.controller, f.switches, server);
+        server.changeMicrophone({QStringLiteral("mic"), 80, false});
+        server.changeMicrophone({QStringLiteral("mic"), 10, false}); // quiet, still listening
+        QVERIFY(!f.messages().contains("Microphone muted"));
+        server.changeMicrophone({QStringLiteral("mic"), 9, false});
+        QCOMPARE(f.messages().count("Microphone muted"), 1);
+    }
+
     void aMicrophoneSilencedBeforeItWasWatchedIsNoTrigger()
     {
         AlarmFixture f;

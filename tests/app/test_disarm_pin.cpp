@@ -6,6 +6,7 @@
 #include "guard/Pin.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace gRegistry;
 
@@ -23,6 +24,12 @@ struct ArmedRig : StartedLogic
 
     AlarmController& controller() { return *logic.parts().controller; }
     PinGate& gate() { return controller().pinGate(); }
+    /// Types the PIN into the prompt and waits for its check, which runs on a thread of its own.
+    void submit(const QString& pin)
+    {
+        gate().submit(pin);
+        QTRY_VERIFY(!gate().checking());
+    }
     bool armedAndStored()
     {
         return controller().armed() && store->ReadSetting(StateKey, "Alarm Active") == "T";
@@ -72,12 +79,12 @@ private slots:
         QVERIFY(r.armedAndStored());
         // Cancel: nothing waits any more, and a PIN typed later disarms nothing.
         r.gate().cancel();
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
         QVERIFY(r.armedAndStored());
 
         r.controller().ActActivateToggleExecute();
         QVERIFY(r.armedAndStored());
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
         QVERIFY(!r.controller().armed());
         QVERIFY(!r.view.prompt.shown);
         QCOMPARE(r.reportMessages().last(), QStringLiteral("Alarm - Stoped"));
@@ -96,9 +103,9 @@ private slots:
         QVERIFY(r.logic.actions().closeNeedsPin());
         r.logic.actions().askPinToClose([&] { ++closes; });
         QVERIFY(r.view.prompt.shown);
-        r.gate().submit(QStringLiteral("1357"));
+        r.submit(QStringLiteral("1357"));
         QCOMPARE(closes, 0);
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
         QCOMPARE(closes, 1);
         QVERIFY(!r.logic.actions().closeNeedsPin());
         // Closed with the PIN, the armed period goes on at the next start, as any close leaves it.
@@ -113,7 +120,7 @@ private slots:
 
         ArmedRig disarmed{pinHash()};
         disarmed.controller().FormKeyUp(Qt::Key_Escape);
-        disarmed.gate().submit(ThePin);
+        disarmed.submit(ThePin);
         QVERIFY(!disarmed.logic.actions().closeNeedsPin());
         disarmed.logic.terminationRequested();
         QVERIFY(!disarmed.reportMessages().contains("Alarm - Terminated while armed"));
@@ -124,26 +131,26 @@ private slots:
         ArmedRig r{pinHash()};
         const qsizetype armedLines = r.reportMessages().size();
         r.controller().FormKeyUp(Qt::Key_Escape);
-        r.gate().submit("0000");
-        r.gate().submit("1111");
+        r.submit("0000");
+        r.submit("1111");
         // The report takes a line once per minute of its time stamp.
         QCOMPARE(r.reportMessages().mid(armedLines), QStringList{"Wrong PIN entered"});
         QCOMPARE(r.gate().wrongInARow(), 2);
         QCOMPARE(r.view.prompt.wrongPinsShown, 2);
         QVERIFY(!r.gate().waiting());
-        r.gate().submit("2222");
+        r.submit("2222");
         QCOMPARE(r.reportMessages().mid(armedLines),
                  (QStringList{"Wrong PIN entered", "Disarm attempt with a wrong PIN"}));
         QVERIFY(!r.gate().waiting());
 
         const int waits[] = {1, 2, 4, 8, 16, 32, 60, 60};
         for (const int seconds : waits) {
-            r.gate().submit("3333");
+            r.submit("3333");
             QCOMPARE(r.view.prompt.waitSeconds, seconds);
             QVERIFY(r.gate().waiting());
             // While it waits, even the right PIN is not looked at.
             const qsizetype lines = r.reportMessages().size();
-            r.gate().submit(ThePin);
+            r.submit(ThePin);
             QVERIFY(r.controller().armed());
             QCOMPARE(r.reportMessages().size(), lines);
             r.clock.advance(seconds * 1000 - 1);
@@ -154,7 +161,7 @@ private slots:
         }
         QCOMPARE(r.reportMessages().count("Disarm attempt with a wrong PIN"), 1);
         // The right PIN disarms and starts the count afresh.
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
         QVERIFY(!r.controller().armed());
         QCOMPARE(r.gate().wrongInARow(), 0);
     }
@@ -163,12 +170,42 @@ private slots:
     {
         ArmedRig r{pinHash().left(30)};
         r.controller().FormKeyUp(Qt::Key_Escape);
-        r.gate().submit(ThePin);
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
+        r.submit(ThePin);
         QVERIFY(r.armedAndStored());
         QCOMPARE(r.gate().wrongInARow(), 2);
         QCOMPARE(r.reportMessages().count("Stored PIN damaged - no PIN can disarm"), 1);
         QVERIFY(r.reportMessages().endsWith("Wrong PIN entered"));
+    }
+
+    void aSlowCheckLeavesTheProgramRunningAndAWrongPinCountsThoughCancelled()
+    {
+        // A quarter of a gigabyte to fill: a check that takes a noticeable while.
+        const QByteArray slow = PinHashMadeWith(ThePin, 3, 256u << 20);
+        QVERIFY(!slow.isEmpty());
+        ArmedRig r{slow};
+        QTimer tick;
+        int ticks = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(5);
+
+        r.controller().FormKeyUp(Qt::Key_Escape);
+        r.gate().submit(QStringLiteral("1357"));
+        QVERIFY(r.gate().checking());
+        QVERIFY(r.view.prompt.checking);
+        r.gate().submit(ThePin); // ignored while the first is checked
+        // Cancelled before its check ends, the wrong PIN still counts.
+        r.gate().cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!r.gate().checking(), 20000);
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        QVERIFY(!r.view.prompt.checking);
+        QCOMPARE(r.gate().wrongInARow(), 1);
+        QCOMPARE(r.reportMessages().last(), QStringLiteral("Wrong PIN entered"));
+        QVERIFY(r.armedAndStored());
+
+        r.controller().FormKeyUp(Qt::Key_Escape);
+        r.submit(ThePin);
+        QVERIFY(!r.controller().armed());
     }
 
     void aPinFromTheDialogGuardsAtOnceAndAnOldHashIsUpgraded()
@@ -183,13 +220,13 @@ private slots:
         r.controller().FormKeyUp(Qt::Key_Escape);
         QVERIFY(r.controller().armed());
         QVERIFY(r.view.prompt.shown);
-        r.gate().submit(ThePin);
+        r.submit(ThePin);
         QVERIFY(!r.controller().armed());
         QCOMPARE(r.store->ReadSetting(GuardKey, "PinHash"), stored); // nothing to upgrade
 
         ArmedRig old{WeakPinHash(ThePin)};
         old.controller().FormKeyUp(Qt::Key_Escape);
-        old.gate().submit(ThePin);
+        old.submit(ThePin);
         QVERIFY(!old.controller().armed());
         const QByteArray upgraded = old.store->ReadSetting(GuardKey, "PinHash").toUtf8();
         QVERIFY(!Pin::needsRehash(upgraded));

@@ -65,6 +65,29 @@ private slots:
         QVERIFY(pinPrompt(500).isEmpty());
     }
 
+    void armedWithAPinTheSettingsOfTheAlarmTakeNoInput()
+    {
+        TempEnvironment env;
+        storePin();
+        Program program;
+        StartArmed(program);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto tuning = [](const char* name) {
+            return SettingsStore(SettingsFilePath()).ReadSetting(TuningKey, name);
+        };
+        const QString volumeBefore = tuning("frmMaintrkAlarmVolume");
+        // Alarm Volume: a click right of its handle, then End; the activation delay: Up twice.
+        program.click(QPoint(500, 131));
+        pressKey(program.window, "End");
+        program.click(QPoint(150, 330));
+        pressKey(program.window, "Up");
+        pressKey(program.window, "Up");
+        QTest::qWait(1000);
+        QCOMPARE(tuning("frmMaintrkAlarmVolume"), volumeBefore);
+        QCOMPARE(tuning("frmMainspnActivationDelay"), QStringLiteral("0"));
+        QCOMPARE(stored("Alarm Active"), QStringLiteral("T"));
+    }
+
     void theWindowClosesWhileArmedOnlyWithThePinAndASignalEndsItAnyway()
     {
         TempEnvironment env;

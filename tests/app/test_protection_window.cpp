@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,59 @@ private slots:
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertToken"), QStringLiteral("s3cret"));
     }
 
+    void armedWithAPinNothingThatChangesTheAlarmCanBeTouched()
+    {
+        for (const bool withPin : {false, true}) {
+            MainWindowFixture f;
+            if (withPin)
+                f.store->WriteSetting(GuardKey, "PinHash", QString::fromUtf8(Pin::hash(ThePin)));
+            f.store->WriteSetting(StateKey, "ActSimToggle", "T");
+            f.store->WriteSetting(SoundSelectionKey, "siren.wav", "T");
+            f.store->WriteSetting(TuningKey, "frmMaintrkAlarmVolume", "80");
+            MainWindowFixture::addSoundFile("siren.wav");
+            TfrmMain& w = f.open();
+            auto* volume = f.find<QSlider>("trkAlarmVolume");
+            const QList<QWidget*> settings{
+                volume, f.find<QWidget>("spnActivationDelay"), f.find<QWidget>("spnSimulateEvery"),
+                f.find<QWidget>("btnSysVolumeControl"), f.find<QWidget>("btnSysRecordingControl")};
+            auto* reset = f.find<QAction>("mnuResetSettingToDefault");
+            const auto enabled = [&] {
+                return std::all_of(settings.begin(), settings.end(),
+                                   [](QWidget* widget) { return widget->isEnabled(); }) &&
+                       reset->isEnabled();
+            };
+            const auto disabled = [&] {
+                return std::none_of(settings.begin(), settings.end(),
+                                    [](QWidget* widget) { return widget->isEnabled(); }) &&
+                       !reset->isEnabled();
+            };
+            QVERIFY(enabled());
+
+            f.find<QAction>("ActActivateToggle")->trigger();
+            QVERIFY(f.logic->parts().controller->armed());
+            // Without a PIN everything stays as it always was.
+            QCOMPARE(disabled(), withPin);
+            QCOMPARE(enabled(), !withPin);
+            // Whatever still reaches the controls changes neither them nor what is stored.
+            volume->setValue(0);
+            reset->trigger();
+            const QString stored = f.store->ReadSetting(TuningKey, "frmMaintrkAlarmVolume");
+            QCOMPARE(stored, withPin ? QStringLiteral("80") : QStringLiteral("50"));
+            if (withPin)
+                QCOMPARE(volume->value(), 80);
+
+            if (withPin) {
+                f.find<QAction>("ActActivateToggle")->trigger();
+                QTRY_VERIFY(w.findChild<TfrmPinPrompt*>());
+                f.logic->parts().controller->pinGate().submit(ThePin);
+                QTRY_VERIFY(!f.logic->parts().controller->armed());
+            } else {
+                f.find<QAction>("ActActivateToggle")->trigger();
+            }
+            QVERIFY(enabled());
+        }
+    }
+
     void armedWithAPinTheWindowStaysUntilThePromptHasTheRightPin()
     {
         MainWindowFixture f;
@@ -202,6 +256,10 @@ private slots:
         QTRY_VERIFY(prompt->isVisible());
         prompt->findChild<QLineEdit*>("edtPin")->setText("1357");
         press(prompt, QDialogButtonBox::Ok);
+        // The prompt takes no input while the PIN is checked, off the window's thread.
+        QVERIFY(!prompt->findChild<QLineEdit*>("edtPin")->isEnabled());
+        QTRY_VERIFY(!f.logic->parts().controller->pinGate().checking());
+        QVERIFY(prompt->findChild<QLineEdit*>("edtPin")->isEnabled());
         QVERIFY(w.isVisible());
         QCOMPARE(f.logic->parts().controller->pinGate().wrongInARow(), 1);
         QVERIFY(prompt->findChild<QLineEdit*>("edtPin")->text().isEmpty());

@@ -91,7 +91,7 @@ private slots:
         r.keys.press();
         QCOMPARE(r.reportMessages().size(), lines);
         r.logic.parts().controller->pinGate().submit("2468");
-        QVERIFY(!r.logic.parts().controller->armed());
+        QTRY_VERIFY(!r.logic.parts().controller->armed());
         QVERIFY(!r.reportMessages().contains("Keyboard detected"));
     }
 };

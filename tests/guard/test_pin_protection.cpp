@@ -7,6 +7,7 @@
 #include "guard/ProtectionChange.h"
 #include "settings/gRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <sys/stat.h>
@@ -58,6 +59,30 @@ private slots:
         QFETCH(QByteArray, hash);
         QCOMPARE(Pin::verify(hash, QStringLiteral("2468")), Pin::Check::Damaged);
         QVERIFY(!Pin::needsRehash(hash));
+    }
+
+    void aHashCostlierThanAnyLibsodiumMakesIsDamagedBeforeAnyCheck()
+    {
+        const QByteArray right = Pin::hash(QStringLiteral("2468"));
+        const QByteArray parameters =
+            "m=" + QByteArray::number(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) +
+            ",t=" + QByteArray::number(crypto_pwhash_OPSLIMIT_INTERACTIVE);
+        QVERIFY(right.contains(parameters));
+        for (const QByteArray& costly : {QByteArray("m=4194304,t=2"), QByteArray("m=1048577,t=1"),
+                                         QByteArray("m=65536,t=9"), QByteArray("m=65536,t=x")}) {
+            QByteArray hash = right;
+            hash.replace(parameters, costly);
+            QElapsedTimer took;
+            took.start();
+            QCOMPARE(Pin::verify(hash, QStringLiteral("2468")), Pin::Check::Damaged);
+            // Checked, 4 GiB would take many seconds; refused, it takes none.
+            QVERIFY2(took.elapsed() < 2000, costly.constData());
+        }
+        // The strictest libsodium makes still checks.
+        const QByteArray strict =
+            PinHashMadeWith(QStringLiteral("2468"), 8, crypto_pwhash_MEMLIMIT_MIN);
+        QVERIFY(strict.contains(",t=8,"));
+        QCOMPARE(Pin::verify(strict, QStringLiteral("2468")), Pin::Check::Right);
     }
 
     void aHashUnderWeakerLimitsVerifiesAndAsksForARehash()

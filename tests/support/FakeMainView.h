@@ -47,6 +47,7 @@ public:
     void closePinPrompt() override { prompt.closePinPrompt(); }
     void showWrongPin() override { prompt.showWrongPin(); }
     void showPinWait(int seconds) override { prompt.showPinWait(seconds); }
+    void showPinChecking(bool checking) override { prompt.showPinChecking(checking); }
     bool pinPromptHasFocus() const override { return prompt.pinPromptHasFocus(); }
 
     int detectionGauge = 0;

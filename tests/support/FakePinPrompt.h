@@ -10,9 +10,11 @@ public:
     void closePinPrompt() override { shown = false; }
     void showWrongPin() override { ++wrongPinsShown; }
     void showPinWait(int seconds) override { waitSeconds = seconds; }
+    void showPinChecking(bool now) override { checking = now; }
     bool pinPromptHasFocus() const override { return shown; }
 
     bool shown = false;
     int wrongPinsShown = 0;
     int waitSeconds = 0; // how long it refuses input; 0: it accepts input
+    bool checking = false;
 };

@@ -40,10 +40,21 @@ void TfrmPinPrompt::showWrongPin()
 
 void TfrmPinPrompt::showWait(int seconds)
 {
-    const bool accepting = seconds == 0;
+    acceptInput(seconds == 0);
+    m_status->setText(seconds == 0 ? QString()
+                                   : QStringLiteral("Wrong PIN. Wait %1 s.").arg(seconds));
+}
+
+void TfrmPinPrompt::showChecking(bool checking)
+{
+    acceptInput(!checking);
+    m_status->setText(checking ? QStringLiteral("Checking the PIN...") : QString());
+}
+
+void TfrmPinPrompt::acceptInput(bool accepting)
+{
     m_pin->setEnabled(accepting);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(accepting);
-    m_status->setText(accepting ? QString() : QStringLiteral("Wrong PIN. Wait %1 s.").arg(seconds));
     if (accepting)
         m_pin->setFocus();
 }

@@ -18,6 +18,8 @@ public:
     void showWrongPin();
     /// Input refused for that many seconds; 0 accepts it again.
     void showWait(int seconds);
+    /// While the PIN is checked the prompt says so and takes no input.
+    void showChecking(bool checking);
 
 signals:
     void pinEntered(const QString& pin);
@@ -29,6 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void acceptInput(bool accepting);
+
     QLineEdit* m_pin;
     QLabel* m_status;
     QDialogButtonBox* m_buttons;
