@@ -61,6 +61,7 @@ void AlarmController::ActActivateToggleExecute()
     m_report.clear();
     StartOrDelayStart();
     m_context.view.KeyState();
+    emit armedChanged(true);
 }
 
 void AlarmController::disarm()
@@ -72,6 +73,7 @@ void AlarmController::disarm()
     m_context.view.DrawActivateBtnState();
     AlarmStopStart(false);
     m_context.view.KeyState();
+    emit armedChanged(false);
 }
 
 void AlarmController::StartOrDelayStart()

@@ -43,6 +43,8 @@ public:
 signals:
     /// A trigger was accepted: the alarm is on its way. The text is the one the report got.
     void alarmAccepted(ReportEvent event, const QString& text);
+    /// Armed or disarmed by the user; an armed period resumed at start is no change.
+    void armedChanged(bool armed);
 
 public:
     Timer& TimActivationDelay() { return m_timActivationDelay; }

@@ -5,11 +5,12 @@
 namespace {
 /// What an event is to the alerts: its kind, or none, and whether it comes as an accepted
 /// trigger rather than as a line of the report (the report gets the trigger's line too, and it
-/// must not go out twice).
+/// must not go out twice), and whether it is one only while armed.
 struct EventAlert
 {
     QString kind;
     bool trigger = false;
+    bool onlyWhileArmed = false;
 };
 
 EventAlert alertOf(ReportEvent event)
@@ -30,6 +31,10 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::ClosedWhileArmed:
     case ReportEvent::RestartedAfterUncleanStop:
         return {AlertKind::Tamper};
+    case ReportEvent::AudioDeviceLost:
+    case ReportEvent::AudioDeviceRestored:
+        // A sound server that goes away while disarmed is a desktop's own business.
+        return {AlertKind::Tamper, false, true};
     case ReportEvent::MicrophoneDetected:
     case ReportEvent::MouseDetected:
     case ReportEvent::KeyboardDetected:
@@ -45,8 +50,6 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::SimulationEnabled:
     case ReportEvent::KeyboardDetectionEnabled:
     case ReportEvent::NoSoundServer:
-    case ReportEvent::AudioDeviceLost:
-    case ReportEvent::AudioDeviceRestored:
     case ReportEvent::MouseSeesOnlyX11Windows:
     case ReportEvent::AlertDeliveryFailing:
     case ReportEvent::AlertDeliveryRestored:
@@ -56,10 +59,10 @@ EventAlert alertOf(ReportEvent event)
 }
 } // namespace
 
-QString AlertKindOfReportMessage(ReportEvent event)
+QString AlertKindOfReportMessage(ReportEvent event, bool armed)
 {
     const EventAlert alert = alertOf(event);
-    return alert.trigger ? QString() : alert.kind;
+    return alert.trigger || (alert.onlyWhileArmed && !armed) ? QString() : alert.kind;
 }
 
 QString AlertKindOfTrigger(ReportEvent event)

@@ -43,9 +43,9 @@ void AlertSender::send(const QString& kind, const QString& detail)
     sendNext();
 }
 
-void AlertSender::reportMessage(ReportEvent event, const QString& text)
+void AlertSender::reportMessage(ReportEvent event, const QString& text, bool armed)
 {
-    const QString kind = AlertKindOfReportMessage(event);
+    const QString kind = AlertKindOfReportMessage(event, armed);
     if (kind == AlertKind::Arming)
         m_heartbeat.setEnabled(event == ReportEvent::AlarmActivated &&
                                m_settings.heartbeatMinutes > 0);

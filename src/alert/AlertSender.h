@@ -36,9 +36,10 @@ public:
                 QObject* parent = nullptr);
     ~AlertSender() override;
 
-    /// A line the report got, with the text written for it: an event to send when it is of a
-    /// chosen kind; arming and disarming start and stop the heartbeat.
-    void reportMessage(ReportEvent event, const QString& text);
+    /// A line the report got, with the text written for it, and whether the alarm is armed: an
+    /// event to send when it is of a chosen kind; arming and disarming start and stop the
+    /// heartbeat.
+    void reportMessage(ReportEvent event, const QString& text, bool armed);
     /// The alarm accepted a trigger; the text is the one the report got.
     void alarmAccepted(ReportEvent event, const QString& text);
 

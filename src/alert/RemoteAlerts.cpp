@@ -4,7 +4,10 @@
 #include "AlertSender.h"
 #include "core/Clock.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QUuid>
 
 RemoteAlerts::RemoteAlerts(Collaborators with) : m_with(std::move(with)) {}
@@ -35,7 +38,7 @@ void RemoteAlerts::apply(const AlertSettings& settings)
 void RemoteAlerts::reportMessage(ReportEvent event, const QString& text)
 {
     if (m_sender)
-        m_sender->reportMessage(event, text);
+        m_sender->reportMessage(event, text, m_with.armed());
 }
 
 void RemoteAlerts::alarmAccepted(ReportEvent event, const QString& text)
@@ -64,4 +67,25 @@ void RemoteAlerts::stop()
     m_transport.reset();
     if (m_testTransport)
         m_testTransport->cancel();
+}
+
+void RemoteAlerts::finish(std::chrono::milliseconds wait)
+{
+    if (delivering()) {
+        const QDeadlineTimer deadline(wait);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!delivering() || deadline.hasExpired())
+                loop.quit();
+        });
+        poll.start(FinishPollMs);
+        loop.exec();
+    }
+    stop();
+}
+
+bool RemoteAlerts::delivering() const
+{
+    return m_sender && !m_sender->outbox().empty();
 }

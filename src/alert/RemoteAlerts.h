@@ -4,6 +4,7 @@
 #include "report/ReportEvent.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ public:
         std::function<std::unique_ptr<AlertTransport>()> makeTransport;
         QString outboxPath;
         QString hostName;
+        std::function<bool()> armed;
     };
     explicit RemoteAlerts(Collaborators with);
     ~RemoteAlerts();
@@ -45,8 +47,15 @@ public:
     void sendTest(const AlertSettings& settings, std::function<void(const QString&)> told);
     /// The window closes: nothing more goes out now, and the outbox waits for the next start.
     void stop();
+    /// The program ends: events are handled for at most `wait` until the outbox has delivered
+    /// what it holds, then as stop().
+    void finish(std::chrono::milliseconds wait);
 
 private:
+    /// How often the end looks whether the outbox is empty.
+    static constexpr int FinishPollMs = 20;
+    bool delivering() const;
+
     Collaborators m_with;
     std::unique_ptr<AlertTransport> m_transport;
     std::unique_ptr<AlertSender> m_sender;

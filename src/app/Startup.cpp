@@ -108,12 +108,15 @@ int RunOstrel(int argc, char** argv)
     X11PointerSource desktopInput;
     DesktopUrlOpener urls;
     SystemPrograms programs;
+    // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its
+    // teardown runs and its settings reach the file; it listens once the window is made.
+    TerminationSignals termination;
     TfrmMain window;
-    MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
-                                 makePlayback, soundFiles, *audio, autostart, desktopInput,
-                                 desktopInput, urls, programs,
-                                 [] { return std::make_unique<NetworkAlertTransport>(); }},
-                    window);
+    MainLogic logic(
+        MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(), makePlayback,
+                     soundFiles, *audio, autostart, desktopInput, desktopInput, urls, programs,
+                     [] { return std::make_unique<NetworkAlertTransport>(); }, termination},
+        window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());
     if (!logic.FormCreate())
@@ -122,14 +125,12 @@ int RunOstrel(int argc, char** argv)
     TfrmThanx::ShowThanx(store, gRegistry::StateKey, QStringLiteral("MsgThanx"), Product::Name);
     messages.setOwner(&window);
     soundFiles.setOwner(&window);
-    // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its
-    // teardown runs and its settings reach the file.
-    TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, [&] {
         logic.terminationRequested();
         window.close();
         QCoreApplication::quit();
     });
+    termination.listen();
 
     window.centreOnScreen();
     // The window manager decides whether the new window gets the focus.
@@ -137,5 +138,7 @@ int RunOstrel(int argc, char** argv)
     // A later start during the greeting or a start-up message was kept for the shown window.
     QObject::connect(&instance, &SingleInstance::restoreRequested, &window, &TfrmMain::restoreApp);
     instance.deliverWakeUps();
-    return app.exec();
+    const int exitCode = app.exec();
+    logic.finish();
+    return exitCode;
 }

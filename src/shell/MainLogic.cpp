@@ -17,6 +17,7 @@
 #include "detect/RecordingControl.h"
 #include "detect/Triggers.h"
 #include "gVars.h"
+#include "guard/ExitWatch.h"
 #include "report/ReportLog.h"
 #include "settings/TunableSettings.h"
 #include "sounds/SoundLibrary.h"
@@ -62,6 +63,7 @@ bool MainLogic::FormCreate()
     createAlarmControl();
     createTriggers();
     createAlerts();
+    m_parts.exitWatch->started(m_parts.switches.isOn(Switch::ActActivateToggle));
     createSoundLibrary();
     m_parts.soundLibrary->FillSounds(QString());
 
@@ -115,13 +117,19 @@ void MainLogic::createAlerts()
 {
     m_parts.alerts = std::make_unique<RemoteAlerts>(RemoteAlerts::Collaborators{
         m_services.timers, m_services.clock, *m_parts.report, m_services.makeAlertTransport,
-        DataFolder + AlertOutboxFileName, QSysInfo::machineHostName()});
+        DataFolder + AlertOutboxFileName, QSysInfo::machineHostName(),
+        [&alarm = *m_parts.controller] { return alarm.armed(); }});
     RemoteAlerts& alerts = *m_parts.alerts;
     m_parts.report->onMessage(
         [&alerts](ReportEvent event, const QString& text) { alerts.reportMessage(event, text); });
     QObject::connect(
         m_parts.controller.get(), &AlarmController::alarmAccepted, m_parts.controller.get(),
         [&alerts](ReportEvent event, const QString& text) { alerts.alarmAccepted(event, text); });
+    m_parts.exitWatch = std::make_unique<ExitWatch>(
+        ExitWatch::Collaborators{m_services.store, *m_parts.report, m_services.endSignals});
+    QObject::connect(m_parts.controller.get(), &AlarmController::armedChanged,
+                     m_parts.controller.get(),
+                     [&watch = *m_parts.exitWatch](bool armed) { watch.armedChanged(armed); });
     m_protection = std::make_unique<Protection>(m_services.store, m_services.timers,
                                                 m_services.audio, m_parts);
 }
@@ -157,7 +165,8 @@ void MainLogic::FormClose()
 {
     if (!m_created)
         return;
-    // Nothing is written here: a program closed while armed re-arms at its next start.
+    // Nothing of the alarm is written here: a program closed while armed re-arms at its next
+    // start.
     m_parts.taskQueue->stopTimers();
     m_parts.controller->stopAcceptanceTimers();
     // The detectors are stopped before anything they use goes away; the recording, which
@@ -165,12 +174,21 @@ void MainLogic::FormClose()
     m_parts.triggers->stop([this] {
         m_parts.controller->stopDelayTimers();
         m_parts.report->onMessage(nullptr);
-        m_parts.alerts->stop();
+        // An end the owner must hear of keeps the alerts going until finish().
+        if (!m_parts.exitWatch->deliverBeforeExit())
+            m_parts.alerts->stop();
         m_protection->release();
     });
     m_parts.deviceWatch.reset();
     // The audio devices go last, when nothing can use them any more.
     m_parts.audioDevices->release();
+    m_parts.exitWatch->tornDown();
+}
+
+void MainLogic::finish()
+{
+    if (m_created && m_parts.exitWatch->deliverBeforeExit())
+        m_parts.alerts->finish(ExitWatch::LastDeliveryWait);
 }
 
 void MainLogic::terminationRequested()

@@ -28,10 +28,13 @@ public:
     /// The window's first activation, which comes with its first showing whether or not it has
     /// the focus; every later call does nothing.
     void FormActivate();
-    /// The teardown at close; it writes nothing. The audio devices go last.
+    /// The teardown at close. The audio devices go last; only a watched run marks its clean end.
     void FormClose();
-    /// A termination signal ends the program whatever is set; with a PIN, an armed period's
-    /// report says so first.
+    /// After the window has gone: an end while armed with the alerts on gives them a last
+    /// moment to go out.
+    void finish();
+    /// A termination signal ends the program whatever is set; while a PIN or the alerts watch,
+    /// an armed period's report says so first.
     void terminationRequested();
 
     /// What the main window is given.

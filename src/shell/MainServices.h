@@ -9,6 +9,7 @@ class AlertTransport;
 class AudioBackend;
 class AutostartEntry;
 class Clock;
+class EndSignals;
 class KeyEventSource;
 class MessageBoxes;
 class PointerEventSource;
@@ -40,4 +41,5 @@ struct MainServices
     ProgramLauncher& programs;
     /// Builds a way to post alerts to the owner's address.
     std::function<std::unique_ptr<AlertTransport>()> makeAlertTransport;
+    EndSignals& endSignals;
 };

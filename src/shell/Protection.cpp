@@ -6,6 +6,7 @@
 #include "alert/RemoteAlerts.h"
 #include "audio/AudioBackend.h"
 #include "detect/MicrophoneTamper.h"
+#include "guard/ExitWatch.h"
 
 Protection::Protection(SettingsStore& store, TimerEngine& timers, AudioBackend& audio,
                        Subsystems& parts)
@@ -18,9 +19,7 @@ Protection::Protection(SettingsStore& store, TimerEngine& timers, AudioBackend& 
                 settings.pinHash = hash;
                 settings.write(m_store);
             });
-    const GuardSettings settings = current();
-    applySpeakerProtection(settings);
-    m_parts.alerts->apply(settings.alerts);
+    apply(current());
 }
 
 Protection::~Protection() = default;
@@ -37,8 +36,7 @@ ProtectionVerdict Protection::change(const ProtectionChange& change)
     if (verdict == ProtectionVerdict::Saved) {
         settings.write(m_store);
         m_parts.controller->pinGate().setPinHash(settings.pinHash);
-        applySpeakerProtection(settings);
-        m_parts.alerts->apply(settings.alerts);
+        apply(settings);
     }
     return verdict;
 }
@@ -47,6 +45,13 @@ void Protection::sendTestAlert(const AlertSettings& settings,
                                std::function<void(const QString&)> told)
 {
     m_parts.alerts->sendTest(settings, std::move(told));
+}
+
+void Protection::apply(const GuardSettings& settings)
+{
+    applySpeakerProtection(settings);
+    m_parts.alerts->apply(settings.alerts);
+    m_parts.exitWatch->apply(settings);
 }
 
 void Protection::applySpeakerProtection(const GuardSettings& settings)

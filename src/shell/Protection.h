@@ -30,6 +30,8 @@ public:
     void release();
 
 private:
+    /// Every option at work as the settings say.
+    void apply(const GuardSettings& settings);
     /// The speakers kept on and the microphone tamper trigger, as the options say.
     void applySpeakerProtection(const GuardSettings& settings);
 

@@ -12,6 +12,7 @@ class AlarmSimulation;
 class AudioDeviceWatch;
 class AudioDevices;
 class ControlStateRefresh;
+class ExitWatch;
 class KeyboardDetector;
 class MicrophoneDetector;
 class MouseDetector;
@@ -53,6 +54,7 @@ struct Subsystems
     KeyboardDetector* keyboard = nullptr;
     AlarmSimulation* simulation = nullptr;
     std::unique_ptr<RemoteAlerts> alerts;
+    std::unique_ptr<ExitWatch> exitWatch;
     std::unique_ptr<AudioDeviceWatch> deviceWatch;
     std::unique_ptr<SoundLibrary> soundLibrary;
 };

@@ -7,6 +7,7 @@
 #include "audio/AlarmPlayback.h"
 #include "audio/RecordingInput.h"
 #include "detect/Triggers.h"
+#include "guard/ExitWatch.h"
 #include "report/ReportLog.h"
 #include "settings/TunableSettings.h"
 #include "sounds/SoundLibrary.h"
@@ -143,12 +144,14 @@ void WindowActions::askPinToClose(std::function<void()> close)
 
 void WindowActions::windowClosed()
 {
+    if (m_parts.exitWatch)
+        m_parts.exitWatch->closed();
     m_root.FormClose();
 }
 
 void WindowActions::terminationRequested()
 {
-    if (closeNeedsPin())
-        m_parts.report->AddToReport(ReportEvent::TerminatedWhileArmed);
+    if (m_parts.exitWatch)
+        m_parts.exitWatch->terminated();
     m_closeGranted = true;
 }

@@ -40,9 +40,9 @@ QByteArray idOf(const AlertRequest& request)
 }
 
 /// The event as the report and the alarm tell it, with its own words.
-void reportLine(AlertSender& sender, ReportEvent event)
+void reportLine(AlertSender& sender, ReportEvent event, bool armed = true)
 {
-    sender.reportMessage(event, ReportEventText(event));
+    sender.reportMessage(event, ReportEventText(event), armed);
 }
 
 void accept(AlertSender& sender, ReportEvent event)
@@ -151,7 +151,7 @@ private slots:
             const auto sender = r.start();
             accept(*sender, ReportEvent::MouseDetected);
             reportLine(*sender, ReportEvent::AlarmStopped);
-            reportLine(*sender, ReportEvent::AudioDeviceLost); // not an alert
+            reportLine(*sender, ReportEvent::AudioDeviceLost, false); // disarmed: not an alert
         }
         const std::vector<AlertRequest> before = r.server.posted;
         QFile file(r.outboxPath);
@@ -222,8 +222,9 @@ private slots:
         AlertSettings settings = settingsTo("https://alerts.example.org/x");
         settings.heartbeatMinutes = 1;
         const auto sender = r.start(settings);
-        r.report.onMessage(
-            [&](ReportEvent event, const QString& text) { sender->reportMessage(event, text); });
+        r.report.onMessage([&](ReportEvent event, const QString& text) {
+            sender->reportMessage(event, text, true);
+        });
         r.report.AddToReport(ReportEvent::AlarmActivated);
         while (r.server.answer(Down) || r.clock.elapsedMs() < 10 * 60 * 1000)
             r.clock.advance(1000);
@@ -243,11 +244,18 @@ private slots:
 
     void theKindsOfTheReportsWords()
     {
-        QCOMPARE(AlertKindOfReportMessage(ReportEvent::AlarmActivated), AlertKind::Arming);
-        QCOMPARE(AlertKindOfReportMessage(ReportEvent::WrongPinEntered), AlertKind::Pin);
-        QCOMPARE(AlertKindOfReportMessage(ReportEvent::TerminatedWhileArmed), AlertKind::Tamper);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::AlarmActivated, false), AlertKind::Arming);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::WrongPinEntered, true), AlertKind::Pin);
+        QCOMPARE(AlertKindOfReportMessage(ReportEvent::TerminatedWhileArmed, true),
+                 AlertKind::Tamper);
+        // The sound server is the intruder's only while armed.
+        for (const ReportEvent event :
+             {ReportEvent::AudioDeviceLost, ReportEvent::AudioDeviceRestored}) {
+            QCOMPARE(AlertKindOfReportMessage(event, true), AlertKind::Tamper);
+            QVERIFY(AlertKindOfReportMessage(event, false).isEmpty());
+        }
         // A trigger's line goes as the accepted trigger, not twice.
-        QVERIFY(AlertKindOfReportMessage(ReportEvent::MouseDetected).isEmpty());
+        QVERIFY(AlertKindOfReportMessage(ReportEvent::MouseDetected, true).isEmpty());
         QCOMPARE(AlertKindOfTrigger(ReportEvent::MouseDetected), AlertKind::Trigger);
         QCOMPARE(AlertKindOfTrigger(ReportEvent::MicrophoneMuted), AlertKind::Tamper);
         QCOMPARE(AlertKindOfTrigger(ReportEvent::WrongPinDisarmAttempt), AlertKind::Pin);

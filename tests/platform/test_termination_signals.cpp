@@ -1,4 +1,5 @@
-// The three signals that ask a program to end arrive on the main thread instead of ending it.
+// The signals that ask a program to end arrive on the main thread instead of ending it: three
+// always, the other fatal ones and the terminal's suspend when asked for.
 #include "platform/desktop/TerminationSignals.h"
 
 #include <QSignalSpy>
@@ -14,6 +15,15 @@ bool takesDefaultAction(int signal)
     sigaction(signal, nullptr, &current);
     return current.sa_handler == SIG_DFL;
 }
+
+bool ignored(int signal)
+{
+    struct sigaction current
+    {
+    };
+    sigaction(signal, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
 } // namespace
 
 class TerminationSignalsTest : public QObject
@@ -24,6 +34,7 @@ private slots:
     {
         {
             TerminationSignals termination;
+            termination.listen();
             QSignalSpy requested(&termination, &TerminationSignals::terminationRequested);
             for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGTERM})
                 QVERIFY(::raise(signal) == 0);
@@ -38,6 +49,39 @@ private slots:
         }
         for (int signal : {SIGTERM, SIGINT, SIGHUP})
             QVERIFY(takesDefaultAction(signal));
+    }
+
+    void theOtherFatalSignalsAndTheSuspendOnlyWhenAsked()
+    {
+        const std::initializer_list<int> others{SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR};
+        {
+            TerminationSignals termination;
+            // Asked before listening, it takes effect with the listening.
+            termination.catchEveryEndSignal(true);
+            QVERIFY(takesDefaultAction(SIGUSR1));
+            termination.listen();
+            QSignalSpy requested(&termination, &TerminationSignals::terminationRequested);
+            for (int signal : others)
+                QVERIFY(::raise(signal) == 0);
+            QTRY_COMPARE(requested.size(), int(others.size()));
+            QCOMPARE(requested.at(1).at(0).toInt(), SIGUSR1);
+
+            termination.ignoreSuspend(true);
+            QVERIFY(::raise(SIGTSTP) == 0); // would halt this test
+            QVERIFY(ignored(SIGTSTP));
+            termination.ignoreSuspend(false);
+            QVERIFY(takesDefaultAction(SIGTSTP));
+
+            termination.catchEveryEndSignal(false);
+            for (int signal : others)
+                QVERIFY(takesDefaultAction(signal));
+            QVERIFY(!takesDefaultAction(SIGTERM));
+            termination.catchEveryEndSignal(true);
+            termination.ignoreSuspend(true);
+        }
+        for (int signal : others)
+            QVERIFY(takesDefaultAction(signal));
+        QVERIFY(takesDefaultAction(SIGTSTP));
     }
 };
 

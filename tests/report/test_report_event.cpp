@@ -103,6 +103,8 @@ QString kindOfLineWords(const QString& message)
         {QStringLiteral("Speakers changed - restored"), AlertKind::Tamper},
         {QStringLiteral("Alarm - Closed while armed"), AlertKind::Tamper},
         {QStringLiteral("Alarm - Restarted after an unclean stop"), AlertKind::Tamper},
+        {QStringLiteral("Audio device lost"), AlertKind::Tamper},
+        {QStringLiteral("Audio device restored"), AlertKind::Tamper},
     };
     return kinds.value(message);
 }
@@ -150,7 +152,7 @@ private slots:
         const QString argument = QStringLiteral("Connection refused");
         const QString written = words.contains(QLatin1String("%1")) ? words.arg(argument) : words;
         QCOMPARE(ReportEventText(event, argument).toUtf8(), written.toUtf8());
-        QCOMPARE(AlertKindOfReportMessage(event), kindOfLineWords(written));
+        QCOMPARE(AlertKindOfReportMessage(event, true), kindOfLineWords(written));
         QCOMPARE(AlertKindOfTrigger(event), kindOfTriggerWords(written));
     }
 };

@@ -1,6 +1,7 @@
 // The speaker test buttons on the real audio engine: what the null sink's monitor hears.
 #include "FakeAlertTransport.h"
 #include "FakeAutostart.h"
+#include "FakeEndSignals.h"
 #include "FakeKeySource.h"
 #include "FakeMessageBoxes.h"
 #include "FakePointerSource.h"
@@ -62,15 +63,16 @@ private slots:
         FakeKeySource keys;
         FakeUrlOpener urls;
         FakeProgramLauncher programs;
+        FakeEndSignals endSignals;
         TfrmMain window;
-        MainLogic logic(MainServices{store, clock, clock, random, messages, QStringLiteral(":"),
-                                     [&](const TunableValues& tunables) {
-                                         return std::make_unique<AlarmSoundPlayer>(*audio, tunables,
-                                                                                   random);
-                                     },
-                                     soundFiles, *audio, autostart, pointer, keys, urls, programs,
-                                     [] { return std::make_unique<FakeAlertTransport>(); }},
-                        window);
+        MainLogic logic(
+            MainServices{store, clock, clock, random, messages, QStringLiteral(":"),
+                         [&](const TunableValues& tunables) {
+                             return std::make_unique<AlarmSoundPlayer>(*audio, tunables, random);
+                         },
+                         soundFiles, *audio, autostart, pointer, keys, urls, programs,
+                         [] { return std::make_unique<FakeAlertTransport>(); }, endSignals},
+            window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());
         window.findChild<QListWidget*>("chklbSounds")->setCurrentRow(0);

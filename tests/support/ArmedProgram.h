@@ -12,8 +12,8 @@
 inline constexpr double AlarmFileHz = 2000;
 
 /// No delays, one alarm sound of AlarmFileHz per alarm at a fixed pitch, the mouse threshold
-/// at 50 pixels; armed when the program last closed, with the given switches on. False when
-/// the sound cannot be written.
+/// at 50 pixels; armed when the program last closed, cleanly, with the given switches on.
+/// False when the sound cannot be written.
 inline bool storeSettings(bool armed, const QStringList& switches, double alarmSeconds = 0.5)
 {
     SettingsStore store(SettingsFilePath());
@@ -24,8 +24,10 @@ inline bool storeSettings(bool armed, const QStringList& switches, double alarmS
           std::pair{"trkPersistenceRandom", "0"}, std::pair{"trkRandomAlteration", "0"},
           std::pair{"trkMouseSensivity", "50"}})
         store.WriteSetting(TuningKey, QStringLiteral("frmMain") + name, value);
-    if (armed)
+    if (armed) {
         store.WriteSetting(StateKey, "Alarm Active", "T");
+        store.WriteSetting(StateKey, "CleanExit", "T");
+    }
     for (const QString& name : switches)
         store.WriteSetting(StateKey, name, "T");
     store.WriteSetting(SoundSelectionKey, "alarm.wav", "T");

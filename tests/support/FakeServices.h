@@ -3,6 +3,7 @@
 #include "FakeAlertTransport.h"
 #include "FakeAudioBackend.h"
 #include "FakeAutostart.h"
+#include "FakeEndSignals.h"
 #include "FakeKeySource.h"
 #include "FakeMessageBoxes.h"
 #include "FakePlayback.h"
@@ -37,6 +38,7 @@ struct FakeServices
     FakeKeySource keys;
     FakeUrlOpener urls;
     FakeProgramLauncher programs;
+    FakeEndSignals endSignals;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
     FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
@@ -65,6 +67,7 @@ struct FakeServices
                                 auto fake = std::make_unique<FakeAlertTransport>();
                                 alertTransports.push_back(fake.get());
                                 return fake;
-                            }};
+                            },
+                            endSignals};
     }
 };

@@ -7,18 +7,22 @@
 #include "shell/gVars.h"
 
 /// The main window's logic created and activated with one sound and no delays, the given
-/// values stored under the state key before its start.
+/// values stored under the state key before its start, with the PIN and the alert address
+/// given, if any.
 struct StartedLogic : FakeServices
 {
     FakeMainView view;
     MainLogic logic{services(), view};
     bool created = false;
 
-    explicit StartedLogic(const QStringList& stateValues = {}, const QByteArray& pinHash = {})
+    explicit StartedLogic(const QStringList& stateValues = {}, const QByteArray& pinHash = {},
+                          const QString& alertUrl = {})
     {
         using namespace gRegistry;
         if (!pinHash.isEmpty())
             store->WriteSetting(GuardKey, "PinHash", QString::fromUtf8(pinHash));
+        if (!alertUrl.isEmpty())
+            store->WriteSetting(GuardKey, "AlertUrl", alertUrl);
         for (const QString& name : stateValues)
             store->WriteSetting(StateKey, name, "T");
         store->WriteSetting(SoundSelectionKey, "siren.wav", "T");

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 namespace {
-constexpr std::array Handled{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array AlwaysCaught{SIGTERM, SIGINT, SIGHUP};
+// The other signals whose default action ends the program without a word.
+constexpr std::array CaughtOnRequest{SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR};
 // The handler's end and the main thread's end of the pipe; -1 while no object listens.
 int g_writeEnd = -1;
 int g_readEnd = -1;
@@ -21,7 +23,7 @@ void onSignal(int signal)
     [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &number, 1);
 }
 
-void setHandler(void (*handler)(int))
+void setHandler(int signal, void (*handler)(int))
 {
     struct sigaction action
     {
@@ -29,8 +31,13 @@ void setHandler(void (*handler)(int))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : Handled)
-        sigaction(signal, &action, nullptr);
+    sigaction(signal, &action, nullptr);
+}
+
+template <std::size_t N> void setHandlers(const std::array<int, N>& numbers, void (*handler)(int))
+{
+    for (int signal : numbers)
+        setHandler(signal, handler);
 }
 } // namespace
 
@@ -43,15 +50,43 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     g_readEnd = ends[1];
     m_notifier = new QSocketNotifier(g_readEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
-    setHandler(onSignal);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    setHandler(SIG_DFL);
+    setHandlers(AlwaysCaught, SIG_DFL);
+    setHandlers(CaughtOnRequest, SIG_DFL);
+    setHandler(SIGTSTP, SIG_DFL);
     ::close(g_writeEnd);
     ::close(g_readEnd);
     g_writeEnd = g_readEnd = -1;
+}
+
+void TerminationSignals::listen()
+{
+    m_listening = true;
+    setHandlers(AlwaysCaught, onSignal);
+    applyHandlers();
+}
+
+void TerminationSignals::catchEveryEndSignal(bool caught)
+{
+    m_everyEndSignal = caught;
+    applyHandlers();
+}
+
+void TerminationSignals::ignoreSuspend(bool ignored)
+{
+    m_suspendIgnored = ignored;
+    applyHandlers();
+}
+
+void TerminationSignals::applyHandlers()
+{
+    if (!m_listening)
+        return;
+    setHandlers(CaughtOnRequest, m_everyEndSignal ? onSignal : SIG_DFL);
+    setHandler(SIGTSTP, m_suspendIgnored ? SIG_IGN : SIG_DFL);
 }
 
 void TerminationSignals::readSignals()
