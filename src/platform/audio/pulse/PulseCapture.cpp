@@ -1,14 +1,13 @@
 #include "PulseCapture.h"
 
 #include "PulseConnection.h"
+#include "PulseFormat.h"
 #include "audio/AudioBackend.h"
 
 #include <algorithm>
 #include <pulse/pulseaudio.h>
 
 namespace {
-constexpr int Channels = 2;
-constexpr std::size_t FrameBytes = Channels * sizeof(float);
 constexpr int BlocksPerSecond = 10;
 } // namespace
 
@@ -30,21 +29,21 @@ bool PulseCapture::start(const std::string& source, int sampleRate, Report repor
         return false;
     }
     // A mono source comes as two equal channels: the server remixes it for us.
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate), Channels};
+    const pa_sample_spec format = StreamFormat(sampleRate);
     m_stream = pa_stream_new(context, "Microphone level", &format, nullptr);
     if (!m_stream) {
         error = AudioError::DeviceFailed;
         return false;
     }
     const std::size_t blockFrames = std::size_t(sampleRate / BlocksPerSecond);
-    m_meter.emplace(Channels, blockFrames);
+    m_meter.emplace(StreamChannels, blockFrames);
     m_report = std::move(report);
     m_followsDefault = source.empty();
     pa_stream_set_state_callback(m_stream, stateChanged, this);
     pa_stream_set_read_callback(m_stream, readable, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = std::uint32_t(-1);
-    buffer.fragsize = std::uint32_t(blockFrames * FrameBytes);
+    buffer.fragsize = std::uint32_t(blockFrames * StreamFrameBytes);
     // Adjusted latency makes the source deliver whole fragments instead of its smallest blocks.
     if (pa_stream_connect_record(m_stream, source.empty() ? nullptr : source.c_str(), &buffer,
                                  PA_STREAM_ADJUST_LATENCY) < 0) {
@@ -94,7 +93,7 @@ void PulseCapture::readable(pa_stream* stream, std::size_t, void* self)
             return;
         // No data with a size is a hole in the recording: nothing to measure.
         if (data) {
-            capture->m_meter->feed(static_cast<const float*>(data), bytes / FrameBytes,
+            capture->m_meter->feed(static_cast<const float*>(data), bytes / StreamFrameBytes,
                                    capture->m_report);
         }
         pa_stream_drop(stream);
