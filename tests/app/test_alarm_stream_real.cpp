@@ -141,7 +141,7 @@ class AlarmStreamRealTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void aMutedOrTurnedDownAlarmStreamOrSinkIsUndone()
+    void aMutedOrTurnedDownAlarmStreamIsUndoneAtOnce()
     {
         TempEnvironment env;
         PrivateSoundServer server;
@@ -168,20 +168,55 @@ private slots:
               median(volumeUndone), *std::max_element(volumeUndone.begin(), volumeUndone.end()));
         // A generous bound: a loaded machine and a sanitizer build are slow.
         QVERIFY(median(muteUndone) < 1000 && median(volumeUndone) < 1000);
+        QCOMPARE(reportMessages().count("Alarm sound muted - restored"), 1);
+        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
+    }
 
-        // A balance pushed to one side silences that side: undone on the stream and the sink.
-        QVERIFY2(undoneAfter(server, {"set-sink-input-volume", index, "0%", "100%"}, held) >= 0,
-                 "the stream's balance stayed");
+    void aBalancePushedToOneSideOfTheAlarmStreamOrTheSinkIsUndone()
+    {
+        TempEnvironment env;
+        PrivateSoundServer server;
+        QVERIFY(server.start());
+        Program program;
+        soundGuardedAlarm(program, server);
+        QVERIFY(!QTest::currentTestFailed());
+        const QString index = alarmStream(server)->index;
+        const auto held = [&] { return streamHeld(server); };
+
+        // One side silenced, with the sink's average untouched: undone on the sink and the stream.
         QVERIFY2(
             undoneAfter(server, {"set-sink-volume", PrivateSoundServer::Sink, "0%", "100%"},
                         [&] { return sinkVolume(server, PrivateSoundServer::Sink) == Full; }) >= 0,
             "the sink's balance stayed");
+        QVERIFY2(undoneAfter(server, {"set-sink-input-volume", index, "0%", "100%"}, held) >= 0,
+                 "the stream's balance stayed");
         QCOMPARE(reportMessages().count("Alarm sound muted - restored"), 1);
         QCOMPARE(reportMessages().count("Volume lowered - restored"), 1);
-        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
     }
 
-    void aNewDefaultSinkOrAMovedStreamLeavesTheAlarmOnItsSpeakers()
+    void aNewDefaultSinkLeavesTheAlarmOnItsSpeakers()
+    {
+        TempEnvironment env;
+        PrivateSoundServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.command(
+            {"load-module", "module-null-sink", "sink_name=decoy_sink", "rate=44100"}));
+        QVERIFY(server.command({"set-sink-volume", "decoy_sink", "20%"}));
+        Program program;
+        soundGuardedAlarm(program, server);
+        QVERIFY(!QTest::currentTestFailed());
+
+        // The server takes the streams along to a new default; the alarm's is taken back.
+        QVERIFY(server.command({"set-default-sink", "decoy_sink"}));
+        QTest::qWait(500);
+        QVERIFY2(streamHeld(server), "the alarm followed the new default sink");
+        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
+        // The sink held is the one the alarm plays on; the new default is left as it is.
+        QCOMPARE(sinkVolume(server, PrivateSoundServer::Sink), Full);
+        QCOMPARE(sinkVolume(server, "decoy_sink"), (Volume{20, false}));
+    }
+
+    void aMovedAlarmStreamIsMovedBack()
     {
         TempEnvironment env;
         PrivateSoundServer server;
@@ -192,19 +227,12 @@ private slots:
         soundGuardedAlarm(program, server);
         QVERIFY(!QTest::currentTestFailed());
 
-        // The server takes the streams along to a new default; the alarm's is taken back.
-        QVERIFY(server.command({"set-default-sink", "decoy_sink"}));
-        QTest::qWait(500);
-        QVERIFY2(streamHeld(server), "the alarm followed the new default sink");
-        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
-
         const QString index = alarmStream(server)->index;
         QVERIFY2(undoneAfter(server, {"move-sink-input", index, "decoy_sink"},
                              [&] { return streamHeld(server); }) >= 0,
                  "the moved alarm stayed on the other sink");
         QVERIFY(heardOnSink(env.root() + "/heard-after-move.wav"));
         QCOMPARE(reportMessages().count("Speakers changed - restored"), 1);
-        // The sink held is still the one the alarm plays on, not the new default.
         QCOMPARE(sinkVolume(server, PrivateSoundServer::Sink), Full);
     }
 
