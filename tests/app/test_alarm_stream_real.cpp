@@ -247,23 +247,24 @@ private slots:
         QProcess other;
         other.start("paplay", {"--client-name=Ostrel", tone});
         QVERIFY(other.waitForStarted(5000));
-        QString remembered;
+        QString remembered, index;
         QVERIFY(waitFor(
             [&] {
                 for (const QJsonValue& input : listed(server, "sink-inputs"))
-                    if (input["properties"]["application.name"].toString() == "Ostrel")
-                        remembered = input["properties"]["module-stream-restore.id"].toString() +
-                                     "|" + QString::number(input["index"].toInt());
-                return !remembered.isEmpty();
+                    if (input["properties"]["application.name"].toString() == "Ostrel") {
+                        remembered = input["properties"]["module-stream-restore.id"].toString();
+                        index = QString::number(input["index"].toInt());
+                    }
+                return !index.isEmpty();
             },
             5000));
-        QVERIFY(server.command({"set-sink-input-mute", remembered.section('|', 1), "1"}));
+        QVERIFY(server.command({"set-sink-input-mute", index, "1"}));
         QVERIFY(other.waitForFinished(10000));
 
         Program program;
         soundGuardedAlarm(program, server);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(alarmStream(server)->restoreId, remembered.section('|', 0, 0));
+        QCOMPARE(alarmStream(server)->restoreId, remembered);
         QVERIFY(heardOnSink(env.root() + "/heard.wav"));
     }
 };
