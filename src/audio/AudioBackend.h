@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class AlarmStreamControl;
 class VolumeControl;
 
 /// A channel of the audio engine: a playing stream or a recording. 0 is no channel; so is a
@@ -100,6 +101,8 @@ public:
     /// The sound server's volumes of the default devices; nullptr for an engine without a
     /// sound server.
     virtual VolumeControl* volumeControl() { return nullptr; }
+    /// The alarm's own stream on the sound server; nullptr for an engine without one.
+    virtual AlarmStreamControl* alarmStream() { return nullptr; }
 
     /// Starts the recording device; fails when there is no capture device.
     virtual bool initRecording() = 0;

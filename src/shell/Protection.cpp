@@ -63,7 +63,7 @@ void Protection::applySpeakerProtection(const GuardSettings& settings)
     VolumeControl* volume = m_audio.volumeControl();
     m_speakerGuard = std::make_unique<SpeakerGuard>(
         SpeakerGuard::Collaborators{m_timers, volume, *m_parts.report, *m_parts.taskQueue,
-                                    *m_parts.playback},
+                                    *m_parts.playback, m_audio.alarmStream()},
         settings.speakerVolume);
     if (volume)
         m_tamper =

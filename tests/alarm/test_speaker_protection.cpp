@@ -1,6 +1,7 @@
 // The speakers kept on while the alarm sounds and the microphone tamper trigger, on the
 // virtual clock against a sound server that answers late and in steps.
 #include "AlarmFixture.h"
+#include "FakeAlarmStream.h"
 #include "FakeVolumeControl.h"
 #include "alarm/SpeakerGuard.h"
 #include "detect/MicrophoneTamper.h"
@@ -10,7 +11,10 @@
 namespace {
 const QString MutedRestored = QStringLiteral("Speakers muted - restored");
 const QString LoweredRestored = QStringLiteral("Volume lowered - restored");
+const QString StreamRestored = QStringLiteral("Alarm sound muted - restored");
+const QString SpeakersChanged = QStringLiteral("Speakers changed - restored");
 const VolumeState Held{QStringLiteral("sink"), 120, false};
+const AlarmStreamState StreamHeld{QStringLiteral("sink"), AlarmStreamState::Full, false};
 
 /// Armed, with two sounds of 1 s to each alarm and no trigger delay.
 void prepare(AlarmFixture& f)
@@ -140,6 +144,103 @@ private slots:
         QVERIFY(server.serve());
         QCOMPARE(server.speakers, (VolumeState{QStringLiteral("sink"), 40, true}));
         QVERIFY(!server.watchingSpeakers());
+    }
+
+    void theAlarmsStreamIsKeptOnItsSinkUnmutedAndAtFullVolumeWhileItSounds()
+    {
+        AlarmFixture f;
+        FakeVolumeControl server;
+        FakeAlarmStream stream;
+        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback, &stream}, Held.volume);
+        prepare(f);
+        // Before the alarm, the stream is nobody's business.
+        stream.change({QStringLiteral("sink"), 10, true});
+        QVERIFY(stream.asked.empty());
+        QVERIFY(server.kept.isEmpty());
+
+        for (int alarm = 1; alarm <= 2; ++alarm) {
+            soundAlarm(f);
+            QCOMPARE(server.kept, QStringLiteral("sink"));
+            QVERIFY(server.serve());
+            stream.change(StreamHeld); // a new stream, as it opens
+            for (const AlarmStreamState& intruder :
+                 {AlarmStreamState{QStringLiteral("sink"), 100, true},
+                  AlarmStreamState{QStringLiteral("sink"), 10, false},
+                  AlarmStreamState{QStringLiteral("sink"), 0, true},
+                  AlarmStreamState{QStringLiteral("decoy"), 100, false},
+                  AlarmStreamState{QStringLiteral("decoy"), 5, true}}) {
+                stream.change(intruder);
+                QVERIFY(stream.serve());
+                QCOMPARE(stream.stream, StreamHeld);
+            }
+            // Louder harms nobody and stays.
+            stream.change({QStringLiteral("sink"), 150, false});
+            QVERIFY(stream.serve());
+            QCOMPARE(stream.stream.volume, 150);
+            QCOMPARE(f.messages().count(StreamRestored), alarm);
+            QCOMPARE(f.messages().count(SpeakersChanged), alarm);
+
+            letItEnd(f);
+            QVERIFY(server.kept.isEmpty());
+            const std::size_t asked = stream.asked.size();
+            stream.change({QStringLiteral("decoy"), 0, true});
+            QCOMPARE(stream.asked.size(), asked);
+            f.clock.advance(1500); // past the temporary mute
+        }
+        // The sink's own interference reports are not the stream's.
+        QVERIFY(!f.messages().contains(MutedRestored));
+    }
+
+    void aSinkBalancePushedToOneSideIsUndoneAndTheOwnBalanceComesBackAfter()
+    {
+        AlarmFixture f;
+        FakeVolumeControl server;
+        server.speakers = {QStringLiteral("sink"), 40, false, {30, 50}};
+        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback}, Held.volume);
+        prepare(f);
+        soundAlarm(f);
+        QVERIFY(server.serve());
+        QVERIFY(server.speakers.heldAt(Held.volume));
+        QVERIFY(!f.messages().contains(LoweredRestored));
+
+        // The average stays where it was held; one side is silent.
+        server.changeSpeakers({QStringLiteral("sink"), 120, false, {0, 240}});
+        QVERIFY(server.serve());
+        QVERIFY(server.speakers.heldAt(Held.volume));
+        QCOMPARE(f.messages().count(LoweredRestored), 1);
+
+        letItEnd(f);
+        QVERIFY(server.serve());
+        QCOMPARE(server.speakers, (VolumeState{QStringLiteral("sink"), 40, false, {30, 50}}));
+    }
+
+    void whenTheKeptSinkGoesTheAlarmIsKeptOnTheDefaultAndThatIsReported()
+    {
+        AlarmFixture f;
+        FakeVolumeControl server;
+        FakeAlarmStream stream;
+        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback, &stream}, Held.volume);
+        prepare(f);
+        soundAlarm(f);
+        QVERIFY(server.serve());
+        stream.change(StreamHeld);
+
+        // The server tells the default once the kept sink is gone, and moves the stream there.
+        const VolumeState other{QStringLiteral("other"), 30, true};
+        server.changeSpeakers(other);
+        QCOMPARE(server.kept, other.device);
+        stream.change({other.device, 100, false});
+        QVERIFY(stream.serve());
+        QVERIFY(server.serve());
+        QCOMPARE(stream.stream.sink, other.device);
+        QCOMPARE(server.speakers, (VolumeState{other.device, Held.volume, false}));
+        QCOMPARE(f.messages().count(SpeakersChanged), 1);
+        QVERIFY(!f.messages().contains(MutedRestored));
+
+        letItEnd(f);
+        QVERIFY(server.serve());
+        QCOMPARE(server.speakers, other);
+        QVERIFY(server.kept.isEmpty());
     }
 
     void withoutASoundServerItSaysSoOnce()

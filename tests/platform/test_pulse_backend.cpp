@@ -317,12 +317,59 @@ private slots:
         audio->volumeControl()->watchSpeakers(
             [&](const VolumeState& state) { told.push_back(state); });
         QTRY_COMPARE(told.size(), std::size_t(1));
-        QCOMPARE(told.back(), (VolumeState{PrivateSoundServer::Sink, 100, false}));
+        QCOMPARE(told.back(), (VolumeState{PrivateSoundServer::Sink, 100, false, {100, 100}}));
         QVERIFY(server.command({"set-sink-mute", PrivateSoundServer::Sink, "1"}));
         QTRY_VERIFY(told.back().muted);
         QVERIFY(server.command({"set-sink-volume", PrivateSoundServer::Sink, "30%"}));
         QTRY_COMPARE(told.back().volume, 30);
         QVERIFY(told.back().muted);
+        // Each channel is told: a balance pushed to one side shows in the quietest.
+        QVERIFY(server.command({"set-sink-volume", PrivateSoundServer::Sink, "0%", "60%"}));
+        QTRY_COMPARE(told.back().lowest(), 0);
+        QCOMPARE(told.back().volume, 30);
+    }
+
+    void theKeptSpeakersHoldTheAlarmsStreamWhichIsToldAndSetBack()
+    {
+        PrivateSoundServer server("load-module module-null-sink sink_name=decoy_sink\n");
+        QVERIFY(server.start());
+        const auto audio = startedEngine();
+        QVERIFY(audio);
+        std::vector<AlarmStreamState> told;
+        audio->alarmStream()->watchAlarmStream(
+            [&](const AlarmStreamState& state) { told.push_back(state); });
+        audio->volumeControl()->keepSpeakers(PrivateSoundServer::Sink);
+        AlarmSoundPlayer player(*audio, m_tunables, m_random);
+        player.PlayHow(0, PanCentre, tone("kept.wav", 10));
+        const AlarmStreamState held{PrivateSoundServer::Sink, AlarmStreamState::Full, false};
+        QTRY_VERIFY(!told.empty());
+        QCOMPARE(told.back(), held);
+
+        const QString index = server.query({"list", "short", "sink-inputs"}).section('\t', 0, 0);
+        QVERIFY(server.command({"set-sink-input-mute", index, "1"}));
+        QVERIFY(server.command({"set-sink-input-volume", index, "0%", "100%"}));
+        QVERIFY(server.command({"move-sink-input", index, "decoy_sink"}));
+        QTRY_COMPARE(told.back(), (AlarmStreamState{"decoy_sink", 0, true}));
+        audio->alarmStream()->setAlarmStream(held);
+        QTRY_COMPARE(told.back(), held);
+        player.StopSounds();
+
+        // Once the kept sink is gone, the speakers told are the default.
+        std::vector<VolumeState> speakers;
+        audio->volumeControl()->watchSpeakers(
+            [&](const VolumeState& state) { speakers.push_back(state); });
+        QTRY_VERIFY(!speakers.empty());
+        QCOMPARE(speakers.back().device, QString(PrivateSoundServer::Sink));
+        const QString module = server.query({"list", "short", "modules"})
+                                   .split('\n')
+                                   .filter("sink_name=private_sink")
+                                   .value(0)
+                                   .section('\t', 0, 0);
+        QVERIFY(!module.isEmpty());
+        QVERIFY(server.command({"unload-module", module}));
+        QTRY_COMPARE(speakers.back().device, QStringLiteral("decoy_sink"));
+        audio->alarmStream()->watchAlarmStream(nullptr);
+        audio->volumeControl()->watchSpeakers(nullptr);
     }
 };
 

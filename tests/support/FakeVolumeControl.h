@@ -5,15 +5,17 @@
 #include <optional>
 #include <vector>
 
-/// A sound server's default sink and source. Like the real one it answers later: what
+/// A sound server's speakers and default source. Like the real one it answers later: what
 /// setSpeakers asks for waits until serve(), which applies the volume and the mute one after
-/// the other and tells each step, as the server's events do.
+/// the other and tells each step, as the server's events do. `speakers` is the sink told: the
+/// default, or the one kept while it exists.
 class FakeVolumeControl : public VolumeControl
 {
 public:
     VolumeState speakers{QStringLiteral("sink"), 40, true};
     VolumeState microphone{QStringLiteral("mic"), 80, false};
     std::vector<VolumeState> asked; // every setSpeakers, in order
+    QString kept;                   // as keepSpeakers asked last
 
     void watchSpeakers(std::function<void(const VolumeState&)> onChange) override
     {
@@ -31,6 +33,7 @@ public:
         asked.push_back(state);
         m_pending = state;
     }
+    void keepSpeakers(const QString& sink) override { kept = sink; }
 
     /// Applies what was asked until nothing more is; false when the asking never settles.
     bool serve()
@@ -41,8 +44,9 @@ public:
                 return true;
             if (wanted->device != speakers.device)
                 continue;
-            if (speakers.volume != wanted->volume) {
+            if (speakers.volume != wanted->volume || speakers.channels != wanted->channels) {
                 speakers.volume = wanted->volume;
+                speakers.channels = wanted->channels;
                 tellSpeakers();
             }
             if (speakers.muted != wanted->muted) {

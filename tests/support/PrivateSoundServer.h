@@ -16,7 +16,9 @@ class PrivateSoundServer
 public:
     static constexpr const char* Sink = "private_sink";
 
-    PrivateSoundServer()
+    /// `moreScript`: lines of the daemon's start script after the sink's, such as modules of a
+    /// desktop's server that the test needs.
+    explicit PrivateSoundServer(const QString& moreScript = QString())
         : m_previousServer(qgetenv("PULSE_SERVER")), m_previousSink(qgetenv("OSTREL_TEST_SINK"))
     {
         const QString socket = m_dir.filePath("native");
@@ -28,7 +30,8 @@ public:
                              "set-default-sink %2\n"
                              "set-default-source %2.monitor\n")
                              .arg(socket, Sink)
-                             .toUtf8());
+                             .toUtf8() +
+                         moreScript.toUtf8());
         }
         qputenv("PULSE_SERVER", "unix:" + socket.toUtf8());
         qputenv("OSTREL_TEST_SINK", Sink);

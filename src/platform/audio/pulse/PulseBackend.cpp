@@ -23,7 +23,8 @@ std::uint32_t versionWord(const char* text)
 PulseBackend::PulseBackend()
     : m_connection(std::make_unique<PulseConnection>(static_cast<StreamOwner&>(*this),
                                                      static_cast<AudioDeviceListener&>(*this))),
-      m_volume(*m_connection), m_playback(*m_connection, m_streams), m_capture(*m_connection)
+      m_volume(*m_connection), m_alarmStream(*m_connection, m_volume),
+      m_playback(*m_connection, m_streams, m_alarmStream), m_capture(*m_connection)
 {
 }
 
@@ -262,8 +263,13 @@ void PulseBackend::connectionDropped()
 
 void PulseBackend::defaultsChanged(const PulseServerState& state)
 {
-    m_playback.followDefault(state.defaultSink);
+    m_alarmStream.followDefault(state.defaultSink);
     m_capture.followDefault(state.defaultSource);
+}
+
+void PulseBackend::sinkInputChanged(std::uint32_t index)
+{
+    m_alarmStream.sinkInputChanged(index);
 }
 
 void PulseBackend::audioDeviceLost()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PulseAlarmStream.h"
 #include "PulseCapture.h"
 #include "PulseConnection.h"
 #include "PulsePlayback.h"
@@ -57,6 +58,7 @@ public:
     bool isActive(AudioHandle channel) const override;
 
     VolumeControl* volumeControl() override { return &m_volume; }
+    AlarmStreamControl* alarmStream() override { return &m_alarmStream; }
 
 private:
     bool outputStarted() const override { return m_outputStarted; }
@@ -69,6 +71,7 @@ private:
     // The connection's news. Loop thread, lock held:
     void connectionDropped() override;
     void defaultsChanged(const PulseServerState& state) override;
+    void sinkInputChanged(std::uint32_t index) override;
     // Main thread:
     void audioDeviceLost() override;
     void audioDeviceRestored() override;
@@ -79,6 +82,7 @@ private:
 
     std::unique_ptr<PulseConnection> m_connection;
     PulseVolume m_volume; // outlasts the connection, whose handlers reach it until it goes
+    PulseAlarmStream m_alarmStream; // the same
     PulsePlayback m_playback;
     PulseCapture m_capture;
     AudioDeviceListener* m_listener = nullptr;

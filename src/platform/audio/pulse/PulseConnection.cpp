@@ -105,8 +105,18 @@ void ForgetOperation(pa_operation* operation)
 
 int VolumePercent(const pa_cvolume& volume)
 {
-    return int((std::uint64_t(pa_cvolume_avg(&volume)) * 100 + PA_VOLUME_NORM / 2) /
-               PA_VOLUME_NORM);
+    return VolumePercent(pa_cvolume_avg(&volume));
+}
+
+int VolumePercent(std::uint32_t volume)
+{
+    return int((std::uint64_t(volume) * 100 + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM);
+}
+
+std::uint32_t VolumeOf(int percent)
+{
+    return std::uint32_t(std::min<std::uint64_t>(PA_VOLUME_MAX, std::uint64_t(PA_VOLUME_NORM) *
+                                                                    unsigned(percent) / 100));
 }
 
 pa_context* PulseConnection::context() const
@@ -150,19 +160,31 @@ void PulseConnection::contextStateChanged()
     case PA_CONTEXT_READY:
         pa_context_set_subscribe_callback(
             m_context,
-            [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* self) {
+            [](pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
                 auto* connection = static_cast<PulseConnection*>(self);
-                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK)
+                switch (event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) {
+                case PA_SUBSCRIPTION_EVENT_SINK:
+                    // A sink that comes or goes changes the list the streams open from.
+                    if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE)
+                        connection->refresh();
+                    if (connection->m_devices)
+                        connection->m_devices->sinkChanged();
+                    break;
+                case PA_SUBSCRIPTION_EVENT_SINK_INPUT:
+                    // Streams come and go all the time; no need to read the server anew.
+                    connection->m_owner.sinkInputChanged(index);
+                    break;
+                default:
                     connection->refresh();
-                else if (connection->m_devices)
-                    connection->m_devices->sinkChanged();
+                    break;
+                }
             },
             this);
-        ForgetOperation(pa_context_subscribe(m_context,
-                                             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER |
-                                                                    PA_SUBSCRIPTION_MASK_SINK |
-                                                                    PA_SUBSCRIPTION_MASK_SOURCE),
-                                             nullptr, nullptr));
+        ForgetOperation(pa_context_subscribe(
+            m_context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
+                                   PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SINK_INPUT),
+            nullptr, nullptr));
         refresh();
         break;
     case PA_CONTEXT_FAILED:

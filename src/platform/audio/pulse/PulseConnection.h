@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ struct PulseServerState
 void ForgetOperation(pa_operation* operation);
 /// A device's volume in percent of normal, averaged over its channels.
 int VolumePercent(const pa_cvolume& volume);
+/// One channel's volume in percent of normal.
+int VolumePercent(std::uint32_t volume);
+/// The channel volume of `percent` percent of normal.
+std::uint32_t VolumeOf(int percent);
 
 /// The one connection to the sound server, on libpulse's threaded main loop: everything the
 /// server says is handled on the loop's thread, with the loop's lock held. The connection reads
@@ -65,6 +70,9 @@ public:
         /// Loop thread, lock held: the default sink or source may have changed; streams on the
         /// defaults follow them.
         virtual void defaultsChanged(const PulseServerState& state) = 0;
+        /// Loop thread, lock held: the server's playback stream `index` changed (its sink, volume
+        /// or mute), whoever's it is.
+        virtual void sinkInputChanged(std::uint32_t index) = 0;
     };
 
     /// Who follows the devices' volume and mute on this connection.

@@ -1,12 +1,13 @@
 #include "PulsePlayback.h"
 
+#include "PulseAlarmStream.h"
 #include "PulseConnection.h"
+#include "PulseFormat.h"
 #include "platform/audio/PlaybackEngine.h"
 
 #include <pulse/pulseaudio.h>
 
 namespace {
-constexpr std::size_t FrameBytes = 2 * sizeof(float);
 // Room for a busy machine to be late with the next frames without a gap in the alarm; the
 // first sample of a sound still plays at once, since a new stream starts with it.
 constexpr pa_usec_t BufferUsec = 60'000;
@@ -14,8 +15,9 @@ constexpr pa_usec_t BufferUsec = 60'000;
 constexpr int SilenceMsBeforeRelease = 500;
 } // namespace
 
-PulsePlayback::PulsePlayback(PulseConnection& connection, PlaybackEngine& engine)
-    : m_connection(connection), m_engine(engine)
+PulsePlayback::PulsePlayback(PulseConnection& connection, PlaybackEngine& engine,
+                             PulseAlarmStream& alarm)
+    : m_connection(connection), m_engine(engine), m_alarm(alarm)
 {
 }
 
@@ -27,7 +29,7 @@ bool PulsePlayback::open(int sampleRate)
     pa_context* context = m_connection.context();
     if (!context)
         return false;
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate), 2};
+    const pa_sample_spec format = StreamFormat(sampleRate);
     m_stream = pa_stream_new(context, "Alarm sounds", &format, nullptr);
     if (!m_stream)
         return false;
@@ -43,7 +45,7 @@ bool PulsePlayback::open(int sampleRate)
     // Adjusted latency lets the sink run at the stream's pace instead of in its longest blocks.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY |
                                          (m_paused ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
-    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+    if (m_alarm.connect(m_stream, buffer, flags) < 0) {
         release();
         return false;
     }
@@ -60,6 +62,7 @@ void PulsePlayback::release()
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    m_alarm.released();
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;
@@ -72,31 +75,20 @@ void PulsePlayback::setPaused(bool paused)
         ForgetOperation(pa_stream_cork(m_stream, paused ? 1 : 0, nullptr, nullptr));
 }
 
-void PulsePlayback::followDefault(const std::string& sink)
-{
-    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
-        return;
-    const char* current = pa_stream_get_device_name(m_stream);
-    if (current && sink == current)
-        return;
-    ForgetOperation(pa_context_move_sink_input_by_name(
-        m_connection.context(), pa_stream_get_index(m_stream), sink.c_str(), nullptr, nullptr));
-}
-
 void PulsePlayback::writeRequested(pa_stream* stream, std::size_t bytes, void* self)
 {
     auto* playback = static_cast<PulsePlayback*>(self);
-    while (bytes >= FrameBytes) {
+    while (bytes >= StreamFrameBytes) {
         void* data = nullptr;
         std::size_t size = bytes;
         if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) {
             playback->m_connection.fail();
             return;
         }
-        const std::size_t frames = std::min(size, bytes) / FrameBytes;
+        const std::size_t frames = std::min(size, bytes) / StreamFrameBytes;
         playback->m_engine.render(static_cast<float*>(data), frames);
-        pa_stream_write(stream, data, frames * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        bytes -= frames * FrameBytes;
+        pa_stream_write(stream, data, frames * StreamFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= frames * StreamFrameBytes;
         playback->m_silentFrames =
             playback->m_engine.hasVoices() ? 0 : playback->m_silentFrames + frames;
     }
@@ -127,6 +119,7 @@ void PulsePlayback::stateChanged(pa_stream* stream, void* self)
     auto* playback = static_cast<PulsePlayback*>(self);
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
+        playback->m_alarm.ready();
         // A halt or a resume asked for while the stream was being made is applied now.
         if (pa_stream_is_corked(stream) != (playback->m_paused ? 1 : 0))
             playback->setPaused(playback->m_paused);

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 class PlaybackEngine;
+class PulseAlarmStream;
 class PulseConnection;
 struct pa_defer_event;
 struct pa_stream;
 
-/// The playback stream that carries the engine's mix to the default sink. It exists only while a
+/// The playback stream that carries the engine's mix to the speakers. It exists only while a
 /// sound plays: a sound that starts opens it, and half a second of silence lets it go, so an
 /// idle program keeps neither itself nor the server awake. Every call is made with the
 /// connection's lock held.
 class PulsePlayback
 {
 public:
-    PulsePlayback(PulseConnection& connection, PlaybackEngine& engine);
+    /// `alarm` connects the stream, and follows where it plays.
+    PulsePlayback(PulseConnection& connection, PlaybackEngine& engine, PulseAlarmStream& alarm);
     PulsePlayback(const PulsePlayback&) = delete;
     PulsePlayback& operator=(const PulsePlayback&) = delete;
 
@@ -26,8 +27,6 @@ public:
     void release();
     /// Main thread: halts or resumes the stream; a stream opened while halted starts halted.
     void setPaused(bool paused);
-    /// Loop thread: moves the stream to the new default sink.
-    void followDefault(const std::string& sink);
     bool isOpen() const { return m_stream != nullptr; }
 
 private:
@@ -40,6 +39,7 @@ private:
 
     PulseConnection& m_connection;
     PlaybackEngine& m_engine;
+    PulseAlarmStream& m_alarm;
     pa_stream* m_stream = nullptr;
     std::size_t m_silentFrames = 0;
     std::size_t m_framesBeforeRelease = 0;

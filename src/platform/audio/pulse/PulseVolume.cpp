@@ -25,7 +25,7 @@ void PulseVolume::watch(DeviceWatch& device, std::function<void(const VolumeStat
     const PulseConnection::Lock lock(m_connection);
     device.watching = bool(device.onChange);
     device.told.reset();
-    refreshSpeakers();
+    refreshSpeakers(m_keptSink);
     tellMicrophone();
 }
 
@@ -49,14 +49,21 @@ void PulseVolume::setSpeakers(const VolumeState& state)
         this));
 }
 
+void PulseVolume::keepSpeakers(const QString& sink)
+{
+    const PulseConnection::Lock lock(m_connection);
+    m_keptSink = sink.toStdString();
+    refreshSpeakers(m_keptSink);
+}
+
 void PulseVolume::sinkChanged()
 {
-    refreshSpeakers();
+    refreshSpeakers(m_keptSink);
 }
 
 void PulseVolume::serverStateRead()
 {
-    refreshSpeakers();
+    refreshSpeakers(m_keptSink);
     tellMicrophone();
 }
 
@@ -76,24 +83,43 @@ void PulseVolume::closing()
     });
 }
 
-void PulseVolume::refreshSpeakers()
+void PulseVolume::refreshSpeakers(const std::string& sink)
 {
     pa_context* ready = m_connection.context();
     if ((!m_speakers.watching && !m_speakerTarget) || !ready)
         return;
     ForgetOperation(pa_context_get_sink_info_by_name(
-        ready, m_connection.state().defaultSink.c_str(),
-        [](pa_context* context, const pa_sink_info* info, int eol, void* self) {
-            auto* volume = static_cast<PulseVolume*>(self);
-            if (!info || eol != 0)
-                return;
-            volume->applySpeakerTarget(context, *info);
-            if (volume->m_speakers.watching)
-                volume->tell(volume->m_speakers,
-                             VolumeState{QString::fromUtf8(info->name), VolumePercent(info->volume),
-                                         info->mute != 0});
-        },
-        this));
+        ready, sink.empty() ? m_connection.state().defaultSink.c_str() : sink.c_str(),
+        sink.empty() ? &defaultSpeakersRead : &keptSpeakersRead, this));
+}
+
+void PulseVolume::defaultSpeakersRead(pa_context* context, const pa_sink_info* info, int eol,
+                                      void* self)
+{
+    if (info && eol == 0)
+        static_cast<PulseVolume*>(self)->speakersRead(context, *info);
+}
+
+void PulseVolume::keptSpeakersRead(pa_context* context, const pa_sink_info* info, int eol,
+                                   void* self)
+{
+    auto* volume = static_cast<PulseVolume*>(self);
+    if (info && eol == 0)
+        volume->speakersRead(context, *info);
+    else if (eol < 0) // the kept sink is gone: the alarm plays where the default is
+        volume->refreshSpeakers(std::string());
+}
+
+void PulseVolume::speakersRead(pa_context* context, const pa_sink_info& sink)
+{
+    applySpeakerTarget(context, sink);
+    if (!m_speakers.watching)
+        return;
+    std::vector<int> channels;
+    for (std::uint8_t c = 0; c < sink.volume.channels; ++c)
+        channels.push_back(VolumePercent(sink.volume.values[c]));
+    tell(m_speakers, VolumeState{QString::fromUtf8(sink.name), VolumePercent(sink.volume),
+                                 sink.mute != 0, std::move(channels)});
 }
 
 void PulseVolume::tellMicrophone()
@@ -132,18 +158,18 @@ void PulseVolume::applySpeakerTarget(pa_context* context, const pa_sink_info& si
     if (!m_speakerTarget || m_speakerTarget->device != QString::fromUtf8(sink.name))
         return;
     const VolumeState target = *std::exchange(m_speakerTarget, std::nullopt);
-    if (VolumePercent(sink.volume) != target.volume) {
-        const pa_volume_t wanted =
-            pa_volume_t(std::uint64_t(PA_VOLUME_NORM) * unsigned(target.volume) / 100);
-        const pa_volume_t average = pa_cvolume_avg(&sink.volume);
-        pa_cvolume volume = sink.volume;
-        if (average == PA_VOLUME_MUTED) {
-            pa_cvolume_set(&volume, sink.volume.channels, wanted);
-        } else {
-            for (std::uint8_t c = 0; c < volume.channels; ++c)
-                volume.values[c] = pa_volume_t(std::min<std::uint64_t>(
-                    PA_VOLUME_MAX, std::uint64_t(sink.volume.values[c]) * wanted / average));
-        }
+    pa_cvolume volume = sink.volume;
+    if (target.channels.size() == sink.volume.channels) {
+        for (std::uint8_t c = 0; c < volume.channels; ++c)
+            volume.values[c] = VolumeOf(target.channels[c]);
+    } else {
+        pa_cvolume_set(&volume, sink.volume.channels, VolumeOf(target.volume));
+    }
+    bool differs = false;
+    for (std::uint8_t c = 0; c < volume.channels; ++c)
+        differs =
+            differs || VolumePercent(volume.values[c]) != VolumePercent(sink.volume.values[c]);
+    if (differs) {
         ++m_speakerSets;
         ForgetOperation(pa_context_set_sink_volume_by_index(context, sink.index, &volume,
                                                             &speakerSetDone, this));

@@ -6,13 +6,15 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 struct pa_context;
 struct pa_sink_info;
 
-/// The default speakers' and microphone's volume and mute on the sound server, through the
+/// The speakers' and the default microphone's volume and mute on the sound server, through the
 /// connection: told on the main thread as soon as they are read and at every change, and the
-/// speakers set as asked. What the server says is handled on the loop's thread, with the loop's
+/// speakers set as asked. The speakers are the default sink, or the sink kept for the alarm
+/// while it exists. What the server says is handled on the loop's thread, with the loop's
 /// lock held; when the connection drops, what was told and what was asked are forgotten.
 class PulseVolume : public VolumeControl, private PulseConnection::DeviceWatcher
 {
@@ -29,6 +31,10 @@ public:
     void watchMicrophone(std::function<void(const VolumeState&)> onChange) override;
     /// Main thread: as VolumeControl says.
     void setSpeakers(const VolumeState& state) override;
+    /// Main thread: as VolumeControl says.
+    void keepSpeakers(const QString& sink) override;
+    /// Lock held: the sink kept for the alarm, empty while the default is followed.
+    const std::string& keptSink() const { return m_keptSink; }
 
     /// How long the connection's closing waits for the speakers' last setting to be made.
     static constexpr std::chrono::milliseconds SpeakerSettleTimeout{500};
@@ -54,8 +60,16 @@ private:
 
     /// Main thread.
     void watch(DeviceWatch& device, std::function<void(const VolumeState&)> onChange);
-    /// Lock held, on either thread: reads the default sink, when it is watched or to be set.
-    void refreshSpeakers();
+    /// Lock held, on either thread: reads the speakers, when they are watched or to be set; the
+    /// default sink when `sink` is empty.
+    void refreshSpeakers(const std::string& sink);
+    /// Loop thread, lock held: the answers to refreshSpeakers().
+    static void defaultSpeakersRead(pa_context* context, const pa_sink_info* info, int eol,
+                                    void* self);
+    static void keptSpeakersRead(pa_context* context, const pa_sink_info* info, int eol,
+                                 void* self);
+    /// Loop thread, lock held: the speakers as read.
+    void speakersRead(pa_context* context, const pa_sink_info& sink);
     /// Lock held, on either thread: tells the default source's state from the server's.
     void tellMicrophone();
     /// Lock held, on either thread: tells the state when it differs from the last one told.
@@ -69,5 +83,6 @@ private:
     DeviceWatch m_speakers;
     DeviceWatch m_microphone;
     std::optional<VolumeState> m_speakerTarget; // lock held: what setSpeakers asked for
-    int m_speakerSets = 0; // lock held: the speakers' settings the server has yet to confirm
+    int m_speakerSets = 0;  // lock held: the speakers' settings the server has yet to confirm
+    std::string m_keptSink; // lock held
 };
