@@ -93,15 +93,20 @@ private slots:
         QCOMPARE(r.reportMessages().filter("while armed"),
                  QStringList{"Alarm - Closed while armed"});
         QCOMPARE(r.store->ReadSetting(StateKey, "CleanExit"), QStringLiteral("T"));
-        // The sender outlives the close until the server has everything.
-        QTimer::singleShot(200, [&] { r.server().deliverAll(); });
+        // The sender outlives the close until the server has everything; the transport goes
+        // with the sender, so what it got is read while it is there.
+        bool closeDelivered = false;
+        QTimer::singleShot(200, [&] {
+            r.server().deliverAll();
+            closeDelivered = r.posted(" Alarm - Closed while armed");
+        });
         QElapsedTimer waited;
         waited.start();
         r.logic.finish();
-        QVERIFY(r.posted(" Alarm - Closed while armed"));
+        QVERIFY(closeDelivered);
         QVERIFY2(waited.elapsed() < ExitWatch::LastDeliveryWait.count(),
                  qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(r.server().waiting(), std::size_t(0));
+        QCOMPARE(QFile(DataFolder + AlertOutboxFileName).size(), 0); // nothing left over
     }
 
     void aServerThatNeverAnswersHoldsTheEndNoLongerThanTheWait()
@@ -123,7 +128,7 @@ private slots:
     {
         WatchRig r;
         r.settings.pinHash = "a stored hash";
-        r.run(true, {}); // killed armed, but the first run ever: no mark to miss
+        r.run(true, {}); // armed with no mark left before it: told; then killed
         QCOMPARE(r.told(), 1);
         r.run(true, [](ExitWatch& watch) { watch.closed(); });
         QCOMPARE(r.told(), 2);

@@ -2,6 +2,7 @@
 
 // Tone files for the audio tests, and the measurements the tests take of what was played.
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sndfile.h>
@@ -84,21 +85,32 @@ inline float peak(const std::vector<float>& samples, std::size_t from = 0,
     return p;
 }
 
-/// The frequency of a tone from its rising zero crossings, interpolated between samples.
+/// The frequency of a tone from its rising zero crossings, interpolated between samples. Periods
+/// more than 10 % off the median are left out: a stream that ran dry for a moment (a slowed
+/// sanitizer build) leaves a gap, not a lower pitch.
 inline double zeroCrossingHz(const std::vector<float>& samples, int rate)
 {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            const double at = double(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            crossings.push_back(double(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]));
+    if (crossings.size() < 2)
+        return 0;
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < crossings.size(); ++i)
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    std::vector<double> sorted = periods;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2),
+                     sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    double sum = 0;
+    int counted = 0;
+    for (double period : periods)
+        if (std::fabs(period - median) < median * 0.1) {
+            sum += period;
+            ++counted;
         }
-    }
-    return crossings < 2 ? 0 : (crossings - 1) * double(rate) / (last - first);
+    return counted * double(rate) / sum;
 }
 
 /// The amplitude of the sine of frequency hz in the samples (one Goertzel bin).
