@@ -7,6 +7,21 @@
 #include <QScopeGuard>
 
 namespace {
+/// The numbers of an xprop line's text that follow the words, "" when it has none.
+QString after(const QString& text, const QString& words)
+{
+    const int at = text.indexOf(words);
+    return at < 0 ? QString() : text.mid(at + words.size()).section('\n', 0, 0).trimmed();
+}
+
+/// Whether a window manager's own window is on the screen. The root window keeps naming the
+/// window of a manager that has gone, so the window itself must be there.
+bool managerWindowThere()
+{
+    const QString id = after(run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}), "window id #");
+    return !id.isEmpty() && run("xprop", {"-id", id, "_NET_WM_NAME"}).contains("Openbox");
+}
+
 /// Openbox on the rig's X server, told to leave new windows unfocused; gone with the object.
 class UnfocusingWindowManager
 {
@@ -31,26 +46,18 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished();
+        // The next manager reuses the window's id: its start must not be taken for this one.
+        waitFor([] { return !managerWindowThere(); }, 5000);
     }
 
-    /// Whether it manages the screen now: it has announced itself on the root window.
-    bool running()
-    {
-        return waitFor([] {
-            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        });
-    }
+    /// Whether it manages the screen now: its own window is up, which it makes after it has
+    /// taken the screen's window requests.
+    bool running() { return waitFor(managerWindowThere); }
 
 private:
     QProcess m_process;
 };
 
-/// The numbers of an xprop line's text that follow the words, "" when it has none.
-QString after(const QString& text, const QString& words)
-{
-    const int at = text.indexOf(words);
-    return at < 0 ? QString() : text.mid(at + words.size()).section('\n', 0, 0).trimmed();
-}
 } // namespace
 
 class WindowManagerRealTest : public QObject
@@ -91,7 +98,9 @@ private slots:
             return xdotool({"search", "--onlyvisible", "--pid", QString::number(first.processId()),
                             "--name", "^Ostrel$"});
         };
-        QVERIFY(waitFor([&] { return !shown().isEmpty(); }));
+        QVERIFY2(waitFor([&] { return !shown().isEmpty(); }),
+                 qPrintable("no greeting shown; the program's windows: " +
+                            xdotool({"search", "--pid", QString::number(first.processId())})));
         const QString greeting = shown();
 
         QProcess second;
