@@ -76,6 +76,10 @@ Volume sinkVolume(const PrivateSoundServer& server, const QString& name)
 
 const Volume Full{100, false};
 
+/// A second sink, for the alarm to be taken to.
+const QStringList LoadDecoySink{"load-module", "module-null-sink", "sink_name=decoy_sink",
+                                "rate=44100"};
+
 /// The stream on the test's sink, unmuted at full volume.
 bool streamHeld(const PrivateSoundServer& server)
 {
@@ -135,6 +139,31 @@ void soundGuardedAlarm(Program& program, const PrivateSoundServer& server)
     QVERIFY2(waitFor([&] { return streamHeld(server); }, 5000),
              "the alarm's stream did not play on the sink, unmuted at full volume");
 }
+
+/// The test's own sound server with the guarded alarm playing on it.
+struct PlayingAlarm
+{
+    TempEnvironment env;
+    PrivateSoundServer server;
+    Program program;
+    QString index; ///< the alarm's stream
+
+    /// Gives the server the commands, then starts the alarm; fails the test when the server,
+    /// a command or the alarm fails.
+    void start(const QList<QStringList>& serverSetup = {})
+    {
+        QVERIFY(server.start());
+        for (const QStringList& command : serverSetup)
+            QVERIFY(server.command(command));
+        soundGuardedAlarm(program, server);
+        if (!QTest::currentTestFailed())
+            index = alarmStream(server)->index;
+    }
+    std::function<bool()> held() const
+    {
+        return [this] { return streamHeld(server); };
+    }
+};
 } // namespace
 
 class AlarmStreamRealTest : public QObject
@@ -143,20 +172,16 @@ class AlarmStreamRealTest : public QObject
 private slots:
     void aMutedOrTurnedDownAlarmStreamIsUndoneAtOnce()
     {
-        TempEnvironment env;
-        PrivateSoundServer server;
-        QVERIFY(server.start());
-        Program program;
-        soundGuardedAlarm(program, server);
+        PlayingAlarm alarm;
+        alarm.start();
         QVERIFY(!QTest::currentTestFailed());
-        const QString index = alarmStream(server)->index;
-        const auto held = [&] { return streamHeld(server); };
 
         std::vector<qint64> muteUndone, volumeUndone;
         for (int attempt = 0; attempt < 7; ++attempt) {
-            muteUndone.push_back(undoneAfter(server, {"set-sink-input-mute", index, "1"}, held));
-            volumeUndone.push_back(
-                undoneAfter(server, {"set-sink-input-volume", index, "10%"}, held));
+            muteUndone.push_back(
+                undoneAfter(alarm.server, {"set-sink-input-mute", alarm.index, "1"}, alarm.held()));
+            volumeUndone.push_back(undoneAfter(
+                alarm.server, {"set-sink-input-volume", alarm.index, "10%"}, alarm.held()));
         }
         QVERIFY2(std::count(muteUndone.begin(), muteUndone.end(), -1) == 0,
                  "a mute of the alarm's stream stayed");
@@ -169,26 +194,24 @@ private slots:
         // A generous bound: a loaded machine and a sanitizer build are slow.
         QVERIFY(median(muteUndone) < 1000 && median(volumeUndone) < 1000);
         QCOMPARE(reportMessages().count("Alarm sound muted - restored"), 1);
-        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
+        QVERIFY(heardOnSink(alarm.env.root() + "/heard.wav"));
     }
 
     void aBalancePushedToOneSideOfTheAlarmStreamOrTheSinkIsUndone()
     {
-        TempEnvironment env;
-        PrivateSoundServer server;
-        QVERIFY(server.start());
-        Program program;
-        soundGuardedAlarm(program, server);
+        PlayingAlarm alarm;
+        alarm.start();
         QVERIFY(!QTest::currentTestFailed());
-        const QString index = alarmStream(server)->index;
-        const auto held = [&] { return streamHeld(server); };
 
         // One side silenced, with the sink's average untouched: undone on the sink and the stream.
-        QVERIFY2(
-            undoneAfter(server, {"set-sink-volume", PrivateSoundServer::Sink, "0%", "100%"},
-                        [&] { return sinkVolume(server, PrivateSoundServer::Sink) == Full; }) >= 0,
-            "the sink's balance stayed");
-        QVERIFY2(undoneAfter(server, {"set-sink-input-volume", index, "0%", "100%"}, held) >= 0,
+        QVERIFY2(undoneAfter(alarm.server,
+                             {"set-sink-volume", PrivateSoundServer::Sink, "0%", "100%"},
+                             [&] {
+                                 return sinkVolume(alarm.server, PrivateSoundServer::Sink) == Full;
+                             }) >= 0,
+                 "the sink's balance stayed");
+        QVERIFY2(undoneAfter(alarm.server, {"set-sink-input-volume", alarm.index, "0%", "100%"},
+                             alarm.held()) >= 0,
                  "the stream's balance stayed");
         QCOMPARE(reportMessages().count("Alarm sound muted - restored"), 1);
         QCOMPARE(reportMessages().count("Volume lowered - restored"), 1);
@@ -196,44 +219,32 @@ private slots:
 
     void aNewDefaultSinkLeavesTheAlarmOnItsSpeakers()
     {
-        TempEnvironment env;
-        PrivateSoundServer server;
-        QVERIFY(server.start());
-        QVERIFY(server.command(
-            {"load-module", "module-null-sink", "sink_name=decoy_sink", "rate=44100"}));
-        QVERIFY(server.command({"set-sink-volume", "decoy_sink", "20%"}));
-        Program program;
-        soundGuardedAlarm(program, server);
+        PlayingAlarm alarm;
+        alarm.start({LoadDecoySink, {"set-sink-volume", "decoy_sink", "20%"}});
         QVERIFY(!QTest::currentTestFailed());
 
         // The server takes the streams along to a new default; the alarm's is taken back.
-        QVERIFY(server.command({"set-default-sink", "decoy_sink"}));
+        QVERIFY(alarm.server.command({"set-default-sink", "decoy_sink"}));
         QTest::qWait(500);
-        QVERIFY2(streamHeld(server), "the alarm followed the new default sink");
-        QVERIFY(heardOnSink(env.root() + "/heard.wav"));
+        QVERIFY2(streamHeld(alarm.server), "the alarm followed the new default sink");
+        QVERIFY(heardOnSink(alarm.env.root() + "/heard.wav"));
         // The sink held is the one the alarm plays on; the new default is left as it is.
-        QCOMPARE(sinkVolume(server, PrivateSoundServer::Sink), Full);
-        QCOMPARE(sinkVolume(server, "decoy_sink"), (Volume{20, false}));
+        QCOMPARE(sinkVolume(alarm.server, PrivateSoundServer::Sink), Full);
+        QCOMPARE(sinkVolume(alarm.server, "decoy_sink"), (Volume{20, false}));
     }
 
     void aMovedAlarmStreamIsMovedBack()
     {
-        TempEnvironment env;
-        PrivateSoundServer server;
-        QVERIFY(server.start());
-        QVERIFY(server.command(
-            {"load-module", "module-null-sink", "sink_name=decoy_sink", "rate=44100"}));
-        Program program;
-        soundGuardedAlarm(program, server);
+        PlayingAlarm alarm;
+        alarm.start({LoadDecoySink});
         QVERIFY(!QTest::currentTestFailed());
 
-        const QString index = alarmStream(server)->index;
-        QVERIFY2(undoneAfter(server, {"move-sink-input", index, "decoy_sink"},
-                             [&] { return streamHeld(server); }) >= 0,
+        QVERIFY2(undoneAfter(alarm.server, {"move-sink-input", alarm.index, "decoy_sink"},
+                             alarm.held()) >= 0,
                  "the moved alarm stayed on the other sink");
-        QVERIFY(heardOnSink(env.root() + "/heard-after-move.wav"));
+        QVERIFY(heardOnSink(alarm.env.root() + "/heard-after-move.wav"));
         QCOMPARE(reportMessages().count("Speakers changed - restored"), 1);
-        QCOMPARE(sinkVolume(server, PrivateSoundServer::Sink), Full);
+        QCOMPARE(sinkVolume(alarm.server, PrivateSoundServer::Sink), Full);
     }
 
     void aMuteTheServerRemembersForTheProgramsStreamDoesNotSilenceTheAlarm()
