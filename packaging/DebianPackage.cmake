@@ -18,6 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${OSTREL_PRODUCT_PAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform is a plugin, which the library scan cannot see: without it the window
+# falls back to XWayland, where the PIN prompt's focus and the window's raising work less well.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
 # Links and e-mail open through the desktop; the sound settings in pavucontrol when it is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS pavucontrol)

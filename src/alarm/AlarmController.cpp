@@ -105,6 +105,7 @@ void AlarmController::AlarmStopStart(bool start)
                 m_report.AddToReport(*row.enabled);
         }
         m_report.AddToReport(ReportEvent::AlarmActivated);
+        emit armedPeriodActive(true);
         return;
     }
     m_context.view.ResetTriggerCount();
@@ -116,6 +117,7 @@ void AlarmController::AlarmStopStart(bool start)
     m_context.store.DeleteSetting(gRegistry::StateKey,
                                   Switches::valueName(Switch::ActActivateToggle));
     m_autostart.remove();
+    emit armedPeriodActive(false);
 }
 
 void AlarmController::ActivateAlarm(ReportEvent event)

@@ -45,6 +45,8 @@ signals:
     void alarmAccepted(ReportEvent event, const QString& text);
     /// Armed or disarmed by the user; an armed period resumed at start is no change.
     void armedChanged(bool armed);
+    /// The armed period began accepting triggers (true), or it ended (false).
+    void armedPeriodActive(bool active);
 
 public:
     Timer& TimActivationDelay() { return m_timActivationDelay; }

@@ -30,6 +30,7 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::TerminatedWhileArmed:
     case ReportEvent::ClosedWhileArmed:
     case ReportEvent::RestartedAfterUncleanStop:
+    case ReportEvent::DesktopActivityBlocked:
         return {AlertKind::Tamper};
     case ReportEvent::AudioDeviceLost:
     case ReportEvent::AudioDeviceRestored:
@@ -38,6 +39,7 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::MicrophoneDetected:
     case ReportEvent::MouseDetected:
     case ReportEvent::KeyboardDetected:
+    case ReportEvent::DesktopActivityDetected:
     case ReportEvent::AlarmSimulated:
         return {AlertKind::Trigger, true};
     case ReportEvent::MicrophoneMuted:
@@ -50,7 +52,8 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::SimulationEnabled:
     case ReportEvent::KeyboardDetectionEnabled:
     case ReportEvent::NoSoundServer:
-    case ReportEvent::MouseSeesOnlyX11Windows:
+    case ReportEvent::DesktopActivityWatch:
+    case ReportEvent::DesktopActivityUnavailable:
     case ReportEvent::AlertDeliveryFailing:
     case ReportEvent::AlertDeliveryRestored:
         return {};

@@ -67,7 +67,7 @@ int RunOstrel(int argc, char** argv)
     // A second start only wakes the first: it touches no setting and no folder.
     SingleInstance instance(SingleInstanceFolder());
     if (!instance.claim()) {
-        instance.wakeRunning();
+        instance.wakeRunning(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
         return 0;
     }
 
@@ -112,11 +112,12 @@ int RunOstrel(int argc, char** argv)
     // teardown runs and its settings reach the file; it listens once the window is made.
     TerminationSignals termination;
     TfrmMain window;
-    MainLogic logic(
-        MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(), makePlayback,
-                     soundFiles, *audio, autostart, desktopInput, desktopInput, urls, programs,
-                     [] { return std::make_unique<NetworkAlertTransport>(); }, termination},
-        window);
+    MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
+                                 makePlayback, soundFiles, *audio, autostart, desktopInput,
+                                 desktopInput, nullptr, urls, programs,
+                                 [] { return std::make_unique<NetworkAlertTransport>(); },
+                                 termination},
+                    window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());
     if (!logic.FormCreate())
@@ -136,7 +137,13 @@ int RunOstrel(int argc, char** argv)
     // The window manager decides whether the new window gets the focus.
     window.show();
     // A later start during the greeting or a start-up message was kept for the shown window.
-    QObject::connect(&instance, &SingleInstance::restoreRequested, &window, &TfrmMain::restoreApp);
+    QObject::connect(&instance, &SingleInstance::restoreRequested, &window,
+                     [&window](const QString& activationToken) {
+                         // Qt's Wayland platform spends this token at the next activation.
+                         if (!activationToken.isEmpty())
+                             qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+                         window.restoreApp();
+                     });
     instance.deliverWakeUps();
     const int exitCode = app.exec();
     logic.finish();

@@ -28,6 +28,7 @@ public:
 
     int value(Tunable id) const override;
     void setValue(Tunable id, int value) override;
+    void setHint(Tunable id, const QString& hint) override;
     void setDetectionGauge(int value) override;
     void setDurationGauge(int value) override;
     void showInputs(const QStringList& names, int selected) override;

@@ -25,6 +25,14 @@ void TfrmMain::setValue(Tunable id, int value)
         m_ui.spinBoxes.at(id)->setValue(value);
 }
 
+void TfrmMain::setHint(Tunable id, const QString& hint)
+{
+    if (const auto slider = m_ui.sliders.find(id); slider != m_ui.sliders.end())
+        slider->second->setToolTip(hint);
+    else
+        m_ui.spinBoxes.at(id)->setToolTip(hint);
+}
+
 void TfrmMain::setDetectionGauge(int value)
 {
     m_ui.ggDetection->setValue(value);

@@ -1,7 +1,6 @@
 #include "MouseDetector.h"
 
 #include "alarm/AlarmTrigger.h"
-#include "report/ReportLog.h"
 #include "settings/Tunables.h"
 
 #include <cstdlib>
@@ -29,8 +28,6 @@ void MouseDetector::StartMouseHook()
         return;
     // A failed start is silent: the switch stays on and the detector hears nothing.
     m_hookActive = m_with.pointer.start(*this);
-    if (m_hookActive && m_with.pointer.seesOnlyX11Windows())
-        m_with.report.AddToReport(ReportEvent::MouseSeesOnlyX11Windows);
 }
 
 void MouseDetector::StopMouseHook()

@@ -5,7 +5,6 @@
 #include "core/Lamps.h"
 
 class AlarmTrigger;
-class ReportLog;
 class TunableValues;
 
 /// Watches the pointer of the whole desktop while its switch is on, and asks for the alarm on a
@@ -22,7 +21,6 @@ public:
         TimerEngine& timers;
         LampView& lamps;
         PointerEventSource& pointer;
-        ReportLog& report;
     };
     explicit MouseDetector(const Collaborators& with);
     ~MouseDetector() override;

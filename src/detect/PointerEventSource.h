@@ -36,6 +36,4 @@ public:
     virtual void stop() = 0;
     /// The pointer's position on the screen; nothing when it cannot be read.
     virtual std::optional<QPoint> cursorPos() = 0;
-    /// True when only the pointer over X11 windows is seen (XWayland in a Wayland session).
-    virtual bool seesOnlyX11Windows() const = 0;
 };

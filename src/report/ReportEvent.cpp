@@ -30,6 +30,8 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Mouse detected");
     case ReportEvent::KeyboardDetected:
         return QStringLiteral("Keyboard detected");
+    case ReportEvent::DesktopActivityDetected:
+        return QStringLiteral("Desktop activity detected");
     case ReportEvent::AlarmSimulated:
         return QStringLiteral("Alarm simulated");
     case ReportEvent::MicrophoneMuted:
@@ -54,8 +56,13 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Audio device lost");
     case ReportEvent::AudioDeviceRestored:
         return QStringLiteral("Audio device restored");
-    case ReportEvent::MouseSeesOnlyX11Windows:
-        return QStringLiteral("Mouse detection sees only X11 windows in a Wayland session");
+    case ReportEvent::DesktopActivityWatch:
+        return QStringLiteral("Desktop activity detection - %1").arg(argument);
+    case ReportEvent::DesktopActivityUnavailable:
+        return QStringLiteral("Desktop activity detection unavailable in this session");
+    case ReportEvent::DesktopActivityBlocked:
+        return QStringLiteral(
+            "Desktop activity detection blocked by an application keeping the screen awake");
     case ReportEvent::AlertDeliveryFailing:
         return QStringLiteral("Alert delivery failing (%1)").arg(argument);
     case ReportEvent::AlertDeliveryRestored:

@@ -21,6 +21,7 @@ enum class ReportEvent
     MicrophoneDetected,
     MouseDetected,
     KeyboardDetected,
+    DesktopActivityDetected,
     AlarmSimulated,
     MicrophoneMuted,
     WrongPinDisarmAttempt,
@@ -35,7 +36,9 @@ enum class ReportEvent
     NoSoundServer,
     AudioDeviceLost,
     AudioDeviceRestored,
-    MouseSeesOnlyX11Windows,
+    DesktopActivityWatch, ///< takes the name of what watches
+    DesktopActivityUnavailable,
+    DesktopActivityBlocked,
     // The remote alerts
     AlertDeliveryFailing, ///< takes why delivery failed
     AlertDeliveryRestored,

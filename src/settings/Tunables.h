@@ -55,4 +55,6 @@ class TunableControls : public TunableValues
 {
 public:
     virtual void setValue(Tunable id, int value) = 0;
+    /// The hint the control shows when the pointer rests on it.
+    virtual void setHint(Tunable id, const QString& hint) = 0;
 };

@@ -10,6 +10,7 @@
 #include "audio/AudioDeviceWatch.h"
 #include "audio/AudioDevices.h"
 #include "audio/RecordingInput.h"
+#include "detect/ActivityTrigger.h"
 #include "detect/AlarmSimulation.h"
 #include "detect/KeyboardDetector.h"
 #include "detect/MicrophoneDetector.h"
@@ -99,11 +100,10 @@ void MainLogic::createTriggers()
         &triggers.add(std::make_unique<RecordingControl>(RecordingControl::Collaborators{
             m_services.audio, m_services.messages, *m_parts.recordingInput, *m_parts.microphone,
             *m_parts.playback, alarm.TimTempMute()}));
-    m_parts.mouse = &triggers.add(std::make_unique<MouseDetector>(MouseDetector::Collaborators{
-        alarm, m_view, m_services.timers, m_view, m_services.pointer, *m_parts.report}));
-    m_parts.keyboard =
-        &triggers.add(std::make_unique<KeyboardDetector>(KeyboardDetector::Collaborators{
-            alarm, m_services.keys, [this] { return m_view.pinPromptHasFocus(); }}));
+    if (m_services.desktopActivity)
+        addActivityTriggers();
+    else
+        addInputTriggers();
     m_parts.simulation =
         &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
             alarm, m_services.random, m_view, m_services.timers, m_view}));
@@ -111,6 +111,31 @@ void MainLogic::createTriggers()
         std::make_unique<AudioDeviceWatch>(m_services.audio, *m_parts.report, [&triggers] {
             triggers.resume(Switch::ActMicDetectToggle);
         });
+}
+
+void MainLogic::addInputTriggers()
+{
+    AlarmController& alarm = *m_parts.controller;
+    m_parts.mouse =
+        &m_parts.triggers->add(std::make_unique<MouseDetector>(MouseDetector::Collaborators{
+            alarm, m_view, m_services.timers, m_view, m_services.pointer}));
+    m_parts.keyboard =
+        &m_parts.triggers->add(std::make_unique<KeyboardDetector>(KeyboardDetector::Collaborators{
+            alarm, m_services.keys, [this] { return m_view.pinPromptHasFocus(); }}));
+}
+
+void MainLogic::addActivityTriggers()
+{
+    AlarmController& alarm = *m_parts.controller;
+    m_parts.desktopActivity = std::make_unique<DesktopActivity>(DesktopActivity::Collaborators{
+        alarm, *m_services.desktopActivity, *m_parts.report, m_services.timers, m_view,
+        [this] { return m_view.pinPromptHasFocus(); }});
+    DesktopActivity& activity = *m_parts.desktopActivity;
+    for (const Switch s : {Switch::ActMouDetectToggle, Switch::ActKeyDetectToggle})
+        m_parts.triggers->add(std::make_unique<ActivityTrigger>(s, activity));
+    QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,
+                     [&activity](bool active) { activity.setArmedPeriodActive(active); });
+    m_view.setHint(Tunable::trkMouseSensivity, DesktopActivity::SensitivityHint);
 }
 
 void MainLogic::createAlerts()

@@ -47,6 +47,10 @@ public:
 private:
     void createAlarmControl();
     void createTriggers();
+    /// The mouse and the keyboard detectors, on the desktop's pointer and key streams.
+    void addInputTriggers();
+    /// The mouse and the keyboard switches on the desktop's activity, where it has no streams.
+    void addActivityTriggers();
     void createAlerts();
     void createSoundLibrary();
 

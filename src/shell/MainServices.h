@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class ActivitySource;
 class AlarmPlayback;
 class AlertTransport;
 class AudioBackend;
@@ -37,6 +38,9 @@ struct MainServices
     AutostartEntry& autostart;
     PointerEventSource& pointer;
     KeyEventSource& keys;
+    /// The desktop's activity where the session offers no pointer or key stream (Wayland): the
+    /// mouse and the keyboard switches use it in their place. Null elsewhere.
+    ActivitySource* desktopActivity;
     UrlOpener& urls;
     ProgramLauncher& programs;
     /// Builds a way to post alerts to the owner's address.

@@ -12,6 +12,7 @@ class AlarmSimulation;
 class AudioDeviceWatch;
 class AudioDevices;
 class ControlStateRefresh;
+class DesktopActivity;
 class ExitWatch;
 class KeyboardDetector;
 class MicrophoneDetector;
@@ -47,6 +48,9 @@ struct Subsystems
     std::unique_ptr<TaskQueue> taskQueue;
     std::unique_ptr<AlarmController> controller;
     std::unique_ptr<MicrophoneDetector> microphone;
+    /// Set in a session that offers only the desktop's activity, in place of the mouse and the
+    /// keyboard detectors.
+    std::unique_ptr<DesktopActivity> desktopActivity;
     /// Owns every trigger; the pointers below are the ones that others reach.
     std::unique_ptr<Triggers> triggers;
     RecordingControl* recording = nullptr;

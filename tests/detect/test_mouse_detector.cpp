@@ -7,7 +7,6 @@
 #include "alarm/Switches.h"
 #include "detect/MouseDetector.h"
 #include "detect/Triggers.h"
-#include "report/ReportLog.h"
 #include "settings/gRegistry.h"
 #include "shell/gVars.h"
 
@@ -16,8 +15,8 @@
 namespace {
 const QString Detected = QStringLiteral("Mouse detected");
 
-/// The detector on the virtual clock with a fake desktop pointer, a private settings file and
-/// report, asking a recording trigger for the alarm.
+/// The detector on the virtual clock with a fake desktop pointer and a private settings file,
+/// asking a recording trigger for the alarm.
 struct MouseRig
 {
     TempEnvironment env;
@@ -26,12 +25,11 @@ struct MouseRig
     FakeTunables tunables;
     FakeAlarmView view;
     FakePointerSource pointer;
-    ReportLog report{clock, ReportsFolder, QStringLiteral(":")};
     Switches switches;
     SettingsStore store{env.settingsFile()};
     Triggers triggers{switches, view, store};
     MouseDetector& detector = triggers.add(std::make_unique<MouseDetector>(
-        MouseDetector::Collaborators{alarm, tunables, clock, view, pointer, report}));
+        MouseDetector::Collaborators{alarm, tunables, clock, view, pointer}));
 
     /// Switched on with the pointer at `at` and the given sensitivity.
     void watchFrom(QPoint at, int sensitivity = 50)
@@ -139,7 +137,6 @@ private slots:
         r.watchFrom({0, 0});
         QVERIFY(r.switches.isOn(Switch::ActMouDetectToggle));
         QVERIFY(!r.detector.MouseHookActive());
-        QVERIFY(r.report.ReportLines().isEmpty());
         // Starting again while active does nothing; while inactive it tries anew.
         r.pointer.startSucceeds = true;
         r.detector.StartMouseHook();
@@ -181,19 +178,6 @@ private slots:
         QCOMPARE(r.view.lampColour(Lamp::shpLedMouDetection), Colours::LampDetection);
         r.clock.advance(1);
         QCOMPARE(r.view.lampColour(Lamp::shpLedMouDetection), Colours::LampOff);
-    }
-
-    void aWaylandSessionIsToldInTheReportAtEveryStart()
-    {
-        MouseRig r;
-        r.pointer.x11Only = true;
-        r.watchFrom({0, 0});
-        r.detector.StopMouseHook();
-        r.clock.advance(60000); // the report keeps one of two equal lines in a row
-        r.triggers.resume();
-        QCOMPARE(r.report.ReportLines().size(), 2);
-        QVERIFY(r.report.ReportLines().constLast().endsWith(
-            "] Mouse detection sees only X11 windows in a Wayland session"));
     }
 };
 

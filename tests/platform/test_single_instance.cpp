@@ -99,7 +99,8 @@ private slots:
         took.start();
         SingleInstance later(dir.path());
         QVERIFY(!later.claim());
-        auto waking = std::async(std::launch::async, [&later] { return later.wakeRunning(1000); });
+        auto waking =
+            std::async(std::launch::async, [&later] { return later.wakeRunning({}, 1000); });
         QVERIFY(woken.wait(1000));
         QVERIFY(waking.get());
         QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
@@ -117,7 +118,7 @@ private slots:
         // A later start is another process; here, another thread, while this one listens.
         const auto wakeFromALaterStart = [&dir] {
             SingleInstance later(dir.path());
-            return !later.claim() && later.wakeRunning(1000);
+            return !later.claim() && later.wakeRunning({}, 1000);
         };
         // Two later starts while the greeting is open: heard, and kept.
         auto twice = std::async(std::launch::async,
@@ -135,6 +136,41 @@ private slots:
         auto again = std::async(std::launch::async, wakeFromALaterStart);
         QVERIFY(woken.wait(2000));
         QVERIFY(again.get());
+    }
+
+    void theLaterStartsActivationTokenIsHandedOn()
+    {
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QVERIFY(first.claim());
+        QVERIFY(first.listen());
+        QSignalSpy woken(&first, &SingleInstance::restoreRequested);
+        const auto wakeWith = [&dir](const QString& token) {
+            return std::async(std::launch::async, [&dir, token] {
+                SingleInstance later(dir.path());
+                return !later.claim() && later.wakeRunning(token, 1000);
+            });
+        };
+        // Kept with its token until the window exists.
+        QVERIFY(wakeWith("kwin-4f1c_9/x").get());
+        QTest::qWait(100);
+        first.deliverWakeUps();
+        QCOMPARE(woken.size(), 1);
+        QCOMPARE(woken.takeFirst().at(0).toString(), QStringLiteral("kwin-4f1c_9/x"));
+
+        // A token that could not be heard whole is left out; the wake-up still comes.
+        for (const QString& unfit : {QStringLiteral("two words"), QString(300, 'x')}) {
+            QVERIFY(wakeWith(unfit).get());
+            QVERIFY(woken.wait(1000));
+            QCOMPARE(woken.takeFirst().at(0).toString(), QString());
+        }
+
+        // A request whose token is not printable is no request.
+        std::vector<int> odd{call(first.socketPath())};
+        QCOMPARE(::send(odd.front(), "restore a\x01b\n", 11, MSG_NOSIGNAL), 11);
+        QTRY_COMPARE(first.callers(), 0);
+        hangUp(odd);
+        QCOMPARE(woken.size(), 0);
     }
 
     void callersAreHeardBrieflyFewAtATimeAndOnlyForTheRequest()

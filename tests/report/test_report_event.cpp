@@ -43,6 +43,8 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Mouse detected");
     case ReportEvent::KeyboardDetected:
         return QStringLiteral("Keyboard detected");
+    case ReportEvent::DesktopActivityDetected:
+        return QStringLiteral("Desktop activity detected");
     case ReportEvent::AlarmSimulated:
         return QStringLiteral("Alarm simulated");
     case ReportEvent::MicrophoneMuted:
@@ -67,8 +69,13 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Audio device lost");
     case ReportEvent::AudioDeviceRestored:
         return QStringLiteral("Audio device restored");
-    case ReportEvent::MouseSeesOnlyX11Windows:
-        return QStringLiteral("Mouse detection sees only X11 windows in a Wayland session");
+    case ReportEvent::DesktopActivityWatch:
+        return QStringLiteral("Desktop activity detection - %1");
+    case ReportEvent::DesktopActivityUnavailable:
+        return QStringLiteral("Desktop activity detection unavailable in this session");
+    case ReportEvent::DesktopActivityBlocked:
+        return QStringLiteral(
+            "Desktop activity detection blocked by an application keeping the screen awake");
     case ReportEvent::AlertDeliveryFailing:
         return QStringLiteral("Alert delivery failing (%1)");
     case ReportEvent::AlertDeliveryRestored:
@@ -105,6 +112,10 @@ QString kindOfLineWords(const QString& message)
         {QStringLiteral("Alarm - Restarted after an unclean stop"), AlertKind::Tamper},
         {QStringLiteral("Audio device lost"), AlertKind::Tamper},
         {QStringLiteral("Audio device restored"), AlertKind::Tamper},
+        // What blinds the watch of a Wayland desktop.
+        {QStringLiteral(
+             "Desktop activity detection blocked by an application keeping the screen awake"),
+         AlertKind::Tamper},
     };
     return kinds.value(message);
 }

@@ -70,7 +70,7 @@ private slots:
                          [&](const TunableValues& tunables) {
                              return std::make_unique<AlarmSoundPlayer>(*audio, tunables, random);
                          },
-                         soundFiles, *audio, autostart, pointer, keys, urls, programs,
+                         soundFiles, *audio, autostart, pointer, keys, nullptr, urls, programs,
                          [] { return std::make_unique<FakeAlertTransport>(); }, endSignals},
             window);
         window.bind(logic.actions());

@@ -16,6 +16,7 @@ class FakeMainView : public MainView
 public:
     int value(Tunable id) const override { return m_tunables.value(id); }
     void setValue(Tunable id, int value) override { m_tunables.set(id, value); }
+    void setHint(Tunable id, const QString& hint) override { hints[id] = hint; }
     void setDetectionGauge(int value) override { detectionGauge = value; }
     void setDurationGauge(int value) override { durationGauge = value; }
     void showInputs(const QStringList& names, int selected) override
@@ -55,6 +56,7 @@ public:
     QStringList inputs;
     int selectedInput = -1;
     std::map<Lamp, std::uint32_t> lamps;
+    std::map<Tunable, QString> hints;
     QStringList drawn; // "ActionName tag", in the order drawn
     std::optional<ControlStates> states;
     std::optional<WinVersionClass> volumePanel;

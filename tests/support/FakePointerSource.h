@@ -30,7 +30,6 @@ public:
     {
         return positionReadable ? std::optional(position) : std::nullopt;
     }
-    bool seesOnlyX11Windows() const override { return x11Only; }
 
     bool subscribed() const { return m_listener != nullptr; }
     /// An event of the desktop's pointer, delivered when subscribed.
@@ -57,7 +56,6 @@ public:
     QPoint position{500, 400};
     bool positionReadable = true;
     bool startSucceeds = true;
-    bool x11Only = false;
     int starts = 0;
     int stops = 0;
     std::function<void()> onStart; // runs as start() begins

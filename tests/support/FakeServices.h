@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeActivitySource.h"
 #include "FakeAlertTransport.h"
 #include "FakeAudioBackend.h"
 #include "FakeAutostart.h"
@@ -27,6 +28,15 @@
 /// keyboard, link opener and program launcher. The playback it builds plays on the virtual clock.
 struct FakeServices
 {
+    /// A Wayland session offers the desktop's activity in place of its pointer and keys.
+    enum class Session
+    {
+        X11,
+        Wayland,
+    };
+    explicit FakeServices(Session session = Session::X11) : session(session) {}
+
+    Session session;
     TempEnvironment env;
     VirtualClock clock;
     SeededRandom random{1234};
@@ -36,6 +46,7 @@ struct FakeServices
     FakeAutostart autostart;
     FakePointerSource pointer;
     FakeKeySource keys;
+    FakeActivitySource activity;
     FakeUrlOpener urls;
     FakeProgramLauncher programs;
     FakeEndSignals endSignals;
@@ -61,6 +72,7 @@ struct FakeServices
                             autostart,
                             pointer,
                             keys,
+                            session == Session::Wayland ? &activity : nullptr,
                             urls,
                             programs,
                             [this] {

@@ -68,16 +68,27 @@ class Program
 public:
     ~Program() { stop(); }
 
-    /// Starts it as a user who has seen the first-run greeting.
-    void start()
+    /// Starts it as a user who has seen the first-run greeting, with Qt's platform its own
+    /// choice, and its error output to the file when one is named.
+    void launch(const QString& errorFile = {})
     {
         SettingsStore(SettingsFilePath()).WriteSetting(gRegistry::StateKey, "MsgThanx", "T");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (errorFile.isEmpty())
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            m_process.setStandardErrorFile(errorFile);
         m_process.start(qEnvironmentVariable("OSTREL_EXECUTABLE"), {});
         QVERIFY2(m_process.waitForStarted(5000), qPrintable(m_process.errorString()));
+    }
+
+    /// Starts it on the X server and waits for its window.
+    void start()
+    {
+        launch();
+        QVERIFY(!QTest::currentTestFailed());
         window = xdotool({"search", "--sync", "--onlyvisible", "--pid",
                           QString::number(m_process.processId()), "--name", "^Ostrel$"});
         QVERIFY2(!window.isEmpty() && !window.contains('\n'), "no Ostrel window appeared");

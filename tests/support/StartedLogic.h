@@ -16,7 +16,8 @@ struct StartedLogic : FakeServices
     bool created = false;
 
     explicit StartedLogic(const QStringList& stateValues = {}, const QByteArray& pinHash = {},
-                          const QString& alertUrl = {})
+                          const QString& alertUrl = {}, Session session = Session::X11)
+        : FakeServices(session)
     {
         using namespace gRegistry;
         if (!pinHash.isEmpty())

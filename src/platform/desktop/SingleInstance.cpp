@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,8 +17,12 @@
 #include <utility>
 
 namespace {
-const QByteArray RestoreRequest = "restore\n";
-// A request is one short line; a caller gets this long to send it.
+// A request is one short line: "restore", then, from a start that was given an activation token
+// by the desktop, a space and the token, which lets the window come to the front on Wayland.
+const QByteArray RestoreRequest = "restore";
+constexpr qsizetype MostTokenBytes = 255;
+const qsizetype MostRequestBytes = RestoreRequest.size() + 1 + MostTokenBytes + 1;
+// A caller gets this long to send it.
 constexpr int CallerMs = 1000;
 // Callers heard at a time; a new one takes the seat of the one that has waited longest, so that
 // silent callers cannot keep a real request out.
@@ -28,6 +33,21 @@ constexpr int AcceptPauseMs = 100;
 int openSpare()
 {
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+/// The token of a whole request line; nothing when the line is no request.
+std::optional<QString> activationTokenOf(const QByteArray& line)
+{
+    if (line == RestoreRequest)
+        return QString();
+    if (!line.startsWith(RestoreRequest + ' '))
+        return std::nullopt;
+    const QByteArray token = line.mid(RestoreRequest.size() + 1);
+    // A token is printable and has no spaces; anything else is no request of ours.
+    const bool printable =
+        std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    if (token.isEmpty() || token.size() > MostTokenBytes || !printable)
+        return std::nullopt;
+    return QString::fromLatin1(token);
 }
 } // namespace
 
@@ -135,8 +155,8 @@ void SingleInstance::pauseAccepting()
 void SingleInstance::hear(int descriptor)
 {
     Caller& caller = m_callers.at(descriptor);
-    // Never more than the request's own length is read, whatever the caller sends.
-    QByteArray buffer(RestoreRequest.size() - caller.heard.size(), '\0');
+    // Never more than the longest request is read, whatever the caller sends.
+    QByteArray buffer(MostRequestBytes - caller.heard.size(), '\0');
     const ssize_t got = ::read(descriptor, buffer.data(), std::size_t(buffer.size()));
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return;
@@ -145,21 +165,27 @@ void SingleInstance::hear(int descriptor)
         return;
     }
     caller.heard.append(buffer.left(got));
-    if (caller.heard.size() < RestoreRequest.size())
+    const qsizetype end = caller.heard.indexOf('\n');
+    if (end < 0 && caller.heard.size() < MostRequestBytes)
         return;
-    const bool restore = caller.heard == RestoreRequest;
+    const std::optional<QString> token =
+        end < 0 ? std::nullopt : activationTokenOf(caller.heard.left(end));
     letGo(descriptor);
-    if (restore && m_delivering)
-        emit restoreRequested();
-    else if (restore)
-        m_wakePending = true;
+    if (!token)
+        return;
+    if (m_delivering) {
+        emit restoreRequested(*token);
+        return;
+    }
+    m_wakePending = true;
+    m_pendingToken = *token;
 }
 
 void SingleInstance::deliverWakeUps()
 {
     m_delivering = true;
     if (std::exchange(m_wakePending, false))
-        emit restoreRequested();
+        emit restoreRequested(std::exchange(m_pendingToken, QString()));
 }
 
 void SingleInstance::letGo(int descriptor)
@@ -195,14 +221,18 @@ void SingleInstance::letGoOfLateCallers()
     }
 }
 
-bool SingleInstance::wakeRunning(int timeoutMs)
+bool SingleInstance::wakeRunning(const QString& activationToken, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(500)) {
-            socket.write(RestoreRequest);
+            const QByteArray token = activationToken.toLatin1();
+            // A token that could not be heard is left out rather than spoil the request.
+            const bool tokenFits =
+                !token.isEmpty() && activationTokenOf(RestoreRequest + ' ' + token).has_value();
+            socket.write((tokenFits ? RestoreRequest + ' ' + token : RestoreRequest) + '\n');
             const bool sent = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             return sent;

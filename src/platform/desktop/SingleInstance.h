@@ -31,9 +31,10 @@ public:
     /// window that would answer it is not there yet: wake-ups heard before are kept, and the
     /// call emits them as one.
     void deliverWakeUps();
-    /// From a later start: asks the running instance to restore its window. Retries for a few
-    /// seconds, since the running instance may still be starting.
-    bool wakeRunning(int timeoutMs = 5000);
+    /// From a later start: asks the running instance to restore its window, handing on the
+    /// activation token the desktop gave this start, if any. Retries for a few seconds, since
+    /// the running instance may still be starting.
+    bool wakeRunning(const QString& activationToken = {}, int timeoutMs = 5000);
 
     QString lockPath() const { return m_lock.fileName(); }
     QString socketPath() const { return m_socketPath; }
@@ -41,7 +42,8 @@ public:
     int callers() const { return int(m_callers.size()); }
 
 signals:
-    void restoreRequested();
+    /// The token is the later start's activation token, or empty.
+    void restoreRequested(const QString& activationToken);
 
 private:
     struct Caller
@@ -72,6 +74,7 @@ private:
     std::map<int, Caller> m_callers; // by descriptor
     bool m_delivering = false;
     bool m_wakePending = false;
+    QString m_pendingToken;
 };
 
 /// The folder that holds the lock and socket: $XDG_RUNTIME_DIR, or Qt's fallback for it.

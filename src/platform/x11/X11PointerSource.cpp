@@ -269,8 +269,3 @@ std::optional<QPoint> X11PointerSource::cursorPos()
         return std::nullopt;
     return QPoint(rootX, rootY);
 }
-
-bool X11PointerSource::seesOnlyX11Windows() const
-{
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-}

@@ -25,7 +25,6 @@ public:
     bool start(PointerListener& listener) override;
     void stop() override;
     std::optional<QPoint> cursorPos() override;
-    bool seesOnlyX11Windows() const override;
     bool startKeys(KeyListener& listener) override;
     void stopKeys() override;
 
