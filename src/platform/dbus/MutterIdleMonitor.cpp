@@ -90,6 +90,8 @@ void MutterIdleMonitor::removeWatch(uint id)
 
 void MutterIdleMonitor::onWatchFired(uint id)
 {
+    // A renewal's reply always comes before its watch can fire: Mutter answers first, and the
+    // bus keeps one sender's messages in order. Any other id is a watch already let go.
     if (!m_listener || m_watchId != id)
         return;
     // A user-active watch fires once; the next one is asked for before the listener hears.
