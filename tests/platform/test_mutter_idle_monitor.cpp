@@ -153,6 +153,8 @@ private slots:
         FiredWatches fired(m_connection->bus());
         MutterIdleMonitor source(m_connection->bus());
         Recorder recorder;
+        // A second start takes the first one's place; a second stop is harmless.
+        QVERIFY(source.start(recorder));
         QVERIFY(source.start(recorder));
         source.stop();
         source.stop();
