@@ -213,6 +213,18 @@ private slots:
         QCOMPARE(recorder.idles, 0);
     }
 
+    void aLostBusCancelsOnce()
+    {
+        MutterIdleMonitor source(m_connection->bus());
+        Recorder recorder;
+        QVERIFY(source.start(recorder));
+        m_compositor->killBus();
+        QTRY_COMPARE(recorder.cancels, 1);
+        QTest::qWait(300);
+        QCOMPARE(recorder.cancels, 1);
+        QCOMPARE(source.start(recorder), std::nullopt);
+    }
+
 private:
     std::unique_ptr<HeadlessCompositor> m_compositor;
     std::unique_ptr<BusConnection> m_connection;

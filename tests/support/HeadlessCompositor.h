@@ -112,6 +112,13 @@ public:
         m_compositor.waitForFinished(5000);
     }
 
+    /// Ends the session bus at once, as the end of a session would, and leaves the compositor.
+    void killBus()
+    {
+        m_bus.kill();
+        m_bus.waitForFinished(5000);
+    }
+
     /// Why start() failed, with what the compositor wrote.
     QString failure() const { return m_failure; }
 

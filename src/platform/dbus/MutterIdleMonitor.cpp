@@ -22,6 +22,10 @@ MutterIdleMonitor::MutterIdleMonitor(QDBusConnection bus)
 {
     connect(&m_serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
             &MutterIdleMonitor::onServiceGone);
+    // The bus going takes the service with it, and no one is left to say so but the connection.
+    m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                  QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"),
+                  this, SLOT(onServiceGone()));
 }
 
 MutterIdleMonitor::~MutterIdleMonitor()
@@ -47,6 +51,9 @@ QDBusMessage MutterIdleMonitor::idleMonitorCall(const QString& method) const
 std::optional<ActivityWatch> MutterIdleMonitor::start(ActivityListener& listener)
 {
     stop();
+    // Qt waits forever to listen on a connection that has lost its bus.
+    if (!m_bus.isConnected())
+        return std::nullopt;
     // Listening first: the watch may fire as soon as it exists.
     listenForFiredWatches(true);
     const QDBusMessage reply = m_bus.call(idleMonitorCall(QStringLiteral("AddUserActiveWatch")),
