@@ -11,7 +11,7 @@ class QDBusMessage;
 
 /// The desktop's input on GNOME's Wayland session, through Mutter's IdleMonitor on the session
 /// bus: one user-active watch at a time, made again each time it fires, before the listener
-/// hears of it, so no input between two watches goes unseen. Mutter tells of input only, never
+/// hears of it, so input that follows a notice is never missed. Mutter tells of input only, never
 /// of idling. Nothing polls. A lost service or bus ends the watch with one cancel notice,
 /// delivered from the event loop after the loss.
 class MutterIdleMonitor : public QObject, public ActivitySource
