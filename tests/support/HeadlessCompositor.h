@@ -105,8 +105,19 @@ public:
         return true;
     }
 
-    /// Ends the compositor at once, as a crash would.
-    void kill() { stopProcess(m_compositor); }
+    /// Ends the compositor at once, as a crash would: it has no chance to leave the bus in order.
+    void kill()
+    {
+        m_compositor.kill();
+        m_compositor.waitForFinished(5000);
+    }
+
+    /// Ends the session bus at once, as the end of a session would, and leaves the compositor.
+    void killBus()
+    {
+        m_bus.kill();
+        m_bus.waitForFinished(5000);
+    }
 
     /// Why start() failed, with what the compositor wrote.
     QString failure() const { return m_failure; }
