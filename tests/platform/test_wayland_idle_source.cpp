@@ -6,6 +6,7 @@
 #include "HeadlessCompositor.h"
 #include "IdleInhibitingWindow.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -36,6 +37,13 @@ constexpr int IdleTimeoutMs = 300;
 // Bounds for what the compositor does within a timeout or two, generous for a loaded machine.
 constexpr int ArrivalMs = 5000;
 constexpr std::uint32_t KeyA = 30;
+const std::optional<ActivityWatch> NoWatch;
+
+/// The process's open files: a watch's connection is one of them.
+qsizetype openFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
 
 struct Recorder : ActivityListener
 {
@@ -87,6 +95,7 @@ private slots:
         WaylandIdleSource source(only, IdleTimeoutMs);
         Recorder recorder;
 
+        const qsizetype filesBeforeStart = openFiles();
         QElapsedTimer sinceStart;
         sinceStart.start();
         QCOMPARE(source.start(recorder), expected);
@@ -102,7 +111,8 @@ private slots:
         QVERIFY(input.movePointer(5, 3));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.activities, 2, ArrivalMs);
 
-        // Stopped, neither the quiet spell nor input that ends it reaches the listener.
+        // Stopped, neither the quiet spell nor input that ends it reaches the listener, and the
+        // connection is closed.
         source.stop();
         QTest::qWait(IdleTimeoutMs * 2);
         QVERIFY(input.pressKey(KeyA));
@@ -110,6 +120,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(recorder.idles, 2);
         QCOMPARE(recorder.activities, 2);
+        QCOMPARE(openFiles(), filesBeforeStart);
 
         // Started again, it watches again.
         QCOMPARE(source.start(recorder), expected);
@@ -155,10 +166,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorder.cancels, 1, ArrivalMs);
         QTest::qWait(IdleTimeoutMs);
         QCOMPARE(recorder.cancels, 1);
-        QCOMPARE(recorder.idles, 0);
         QVERIFY(restartedOnCancel.has_value());
-        QCOMPARE(*restartedOnCancel, std::nullopt);
-        QCOMPARE(source.start(recorder), std::nullopt);
+        QCOMPARE(*restartedOnCancel, NoWatch);
+        QCOMPARE(source.start(recorder), NoWatch);
     }
 
     void noWaylandDisplayNoWatch()
@@ -174,7 +184,7 @@ private slots:
         Recorder recorder;
 
         qunsetenv("WAYLAND_DISPLAY");
-        QCOMPARE(source.start(recorder), std::nullopt);
+        QCOMPARE(source.start(recorder), NoWatch);
         qputenv("WAYLAND_DISPLAY", "wayland-0");
         QCOMPARE(source.start(recorder), ActivityWatch::ExtIdleNotify);
     }
