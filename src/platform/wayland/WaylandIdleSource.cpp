@@ -138,10 +138,11 @@ void WaylandIdleSource::readEvents()
         if (wl_display_dispatch_pending(m_display) < 0)
             return connectionLost();
     }
+    // Requests still buffered go out before the read; a full socket keeps them for the next.
+    wl_display_flush(m_display);
     // The socket reported data or a hang-up: the read does not block, and a hang-up fails it.
     if (wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0)
         return connectionLost();
-    wl_display_flush(m_display);
     deliver(std::exchange(m_arrived, {}));
 }
 
