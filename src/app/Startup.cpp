@@ -10,6 +10,7 @@
 #include "fmThanx.h"
 #include "platform/audio/AudioBackendChoice.h"
 #include "platform/desktop/DesktopUrlOpener.h"
+#include "platform/desktop/SessionActivity.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/desktop/SystemPrograms.h"
 #include "platform/desktop/TerminationSignals.h"
@@ -106,6 +107,8 @@ int RunOstrel(int argc, char** argv)
     XdgAutostart autostart(QCoreApplication::applicationFilePath());
     // The pointer and the keyboard of the desktop, on one connection.
     X11PointerSource desktopInput;
+    // In a Wayland session, which has no such streams, the desktop's activity in their place.
+    const std::unique_ptr<ActivitySource> desktopActivity = OpenSessionActivity();
     DesktopUrlOpener urls;
     SystemPrograms programs;
     // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its

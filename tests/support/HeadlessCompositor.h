@@ -97,9 +97,9 @@ public:
         if (!m_compositor.waitForStarted(5000))
             return fail("the compositor did not start");
         const QString socket = runtime + "/" + Socket;
-        if (!waitUntil([&] { return accepts(socket); }))
+        if (!waitForCompositor([&] { return accepts(socket); }))
             return fail("the compositor's socket does not answer");
-        if (m_which == Compositor::Mutter && !waitUntil([&] { return mutterAnswers(); }))
+        if (m_which == Compositor::Mutter && !waitForCompositor([&] { return mutterAnswers(); }))
             return fail("Mutter's idle monitor does not answer");
         qputenv("WAYLAND_DISPLAY", Socket);
         return true;
@@ -132,6 +132,14 @@ private:
             QTest::qWait(20);
         }
         return true;
+    }
+
+    /// Gives up at once when the compositor has ended, rather than at the deadline.
+    template <typename Condition> bool waitForCompositor(Condition condition)
+    {
+        return waitUntil(
+                   [&] { return condition() || m_compositor.state() == QProcess::NotRunning; }) &&
+               m_compositor.state() != QProcess::NotRunning;
     }
 
     static bool accepts(const QString& socket)

@@ -1,0 +1,199 @@
+// The real program natively on real headless Wayland compositors, each in a session of its own
+// with a sound server of its own: KWin through each of its idle protocols, Mutter through its
+// idle monitor. The intruder's hand is the compositor's own way in for remote input.
+#include "ArmedProgram.h"
+#include "FakeWaylandInput.h"
+#include "HeadlessCompositor.h"
+#include "IdleInhibitingWindow.h"
+#include "MutterRemoteDesktop.h"
+#include "PrivateSoundServer.h"
+#include "TempEnvironment.h"
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Compositor)
+
+namespace {
+const QString Detected = QStringLiteral("Desktop activity detected");
+constexpr std::uint32_t KeyA = 30; // evdev
+
+/// Key and pointer input on one compositor, as someone at the desk gives it.
+class Hand
+{
+public:
+    virtual ~Hand() = default;
+    virtual bool pressKey() = 0;
+    virtual bool movePointer() = 0;
+};
+
+class KWinHand : public Hand
+{
+public:
+    bool ready() const { return m_input.isReady(); }
+    bool pressKey() override { return m_input.pressKey(KeyA); }
+    bool movePointer() override { return m_input.movePointer(40, 30); }
+
+private:
+    FakeWaylandInput m_input;
+};
+
+class MutterHand : public Hand
+{
+public:
+    bool start() { return m_desktop.start(); }
+    QString failure() const { return m_desktop.failure(); }
+    bool pressKey() override { return m_desktop.pressKey(KeyA); }
+    bool movePointer() override { return m_desktop.movePointer(40, 30); }
+
+private:
+    MutterRemoteDesktop m_desktop;
+};
+
+/// A test's own session: its folders, sound server and compositor, and OSTREL_WAYLAND_IDLE as
+/// the row forces it.
+struct WaylandSession
+{
+    explicit WaylandSession(Compositor which, const QString& forcedWatch) : compositor(which)
+    {
+        if (!forcedWatch.isEmpty())
+            qputenv("OSTREL_WAYLAND_IDLE", forcedWatch.toUtf8());
+    }
+    ~WaylandSession() { qunsetenv("OSTREL_WAYLAND_IDLE"); }
+
+    bool start() { return sound.start() && compositor.start(); }
+
+    TempEnvironment env;
+    PrivateSoundServer sound;
+    HeadlessCompositor compositor;
+};
+
+std::unique_ptr<Hand> handOn(Compositor which)
+{
+    if (which == Compositor::KWin) {
+        auto hand = std::make_unique<KWinHand>();
+        return hand->ready() ? std::move(hand) : nullptr;
+    }
+    auto hand = std::make_unique<MutterHand>();
+    if (!hand->start()) {
+        qWarning() << "no remote desktop session:" << hand->failure();
+        return nullptr;
+    }
+    return hand;
+}
+
+/// Started armed with the one switch, and watching by the mechanism.
+void startWatching(Program& program, const QString& switchName, const QString& enabledLine,
+                   const QString& mechanism)
+{
+    QVERIFY(storeSettings(true, {switchName}));
+    QFile::remove(ReportsFolder + "Report.txt");
+    program.launch();
+    QVERIFY(!QTest::currentTestFailed());
+    const QStringList watching{enabledLine, "Alarm - Activated",
+                               "Desktop activity detection - " + mechanism};
+    QVERIFY2(waitFor([&] { return reportMessages() == watching; }),
+             qPrintable(reportMessages().join(" | ")));
+}
+} // namespace
+
+class WaylandActivityRealTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keysAndPointerSetTheAlarmOffAndAQuietDesktopNothing_data()
+    {
+        QTest::addColumn<Compositor>("compositor");
+        QTest::addColumn<QString>("forced");
+        QTest::addColumn<QString>("mechanism");
+        QTest::addColumn<QString>("switchName");
+        QTest::addColumn<QString>("enabledLine");
+        QTest::addColumn<int>("quietMs");
+        const QString mouse = "ActMouDetectToggle", mouseLine = "Mouse Detection - Enabled";
+        const QString keys = "ActKeyDetectToggle", keysLine = "Keyboard Detection - Enabled";
+        // Every mechanism under each switch; a quiet desktop for 10 s once on each compositor.
+        QTest::newRow("KWin, ext-idle-notify, mouse switch")
+            << Compositor::KWin << ""
+            << "ext-idle-notify" << mouse << mouseLine << 10000;
+        QTest::newRow("KWin, ext-idle-notify, keyboard switch")
+            << Compositor::KWin << ""
+            << "ext-idle-notify" << keys << keysLine << 1500;
+        QTest::newRow("KWin, KDE idle, mouse switch") << Compositor::KWin << "kde"
+                                                      << "KDE idle" << mouse << mouseLine << 1500;
+        QTest::newRow("KWin, KDE idle, keyboard switch") << Compositor::KWin << "kde"
+                                                         << "KDE idle" << keys << keysLine << 1500;
+        QTest::newRow("Mutter, mouse switch") << Compositor::Mutter << ""
+                                              << "GNOME" << mouse << mouseLine << 10000;
+        QTest::newRow("Mutter, keyboard switch") << Compositor::Mutter << ""
+                                                 << "GNOME" << keys << keysLine << 1500;
+    }
+
+    void keysAndPointerSetTheAlarmOffAndAQuietDesktopNothing()
+    {
+        QFETCH(Compositor, compositor);
+        QFETCH(QString, forced);
+        QFETCH(QString, mechanism);
+        QFETCH(QString, switchName);
+        QFETCH(QString, enabledLine);
+        QFETCH(int, quietMs);
+        WaylandSession session(compositor, forced);
+        QVERIFY2(session.start(), qPrintable(session.compositor.failure()));
+        Program program;
+        startWatching(program, switchName, enabledLine, mechanism);
+        QVERIFY(!QTest::currentTestFailed());
+        const std::unique_ptr<Hand> hand = handOn(compositor);
+        QVERIFY(hand);
+
+        // The protocols' watch has gone idle after its second of quiet by now.
+        QVERIFY2(!reported(Detected, quietMs), qPrintable(reportMessages().join(" | ")));
+        QVERIFY(hand->pressKey());
+        QVERIFY2(reported(Detected, 3000), qPrintable(reportMessages().join(" | ")));
+        // The alarm sound and the temporary mute end, and the desktop is idle again.
+        QTest::qWait(2500);
+        QVERIFY(hand->movePointer());
+        QVERIFY2(reported(Detected, 3000, 2), qPrintable(reportMessages().join(" | ")));
+    }
+
+    void aWindowKeepingTheScreenAwakeIsReported()
+    {
+        WaylandSession session(Compositor::KWin, {});
+        QVERIFY2(session.start(), qPrintable(session.compositor.failure()));
+        IdleInhibitingWindow video;
+        QVERIFY(video.show());
+        Program program;
+        startWatching(program, "ActKeyDetectToggle", "Keyboard Detection - Enabled",
+                      "ext-idle-notify");
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(reported("Desktop activity detection blocked by an application keeping the "
+                          "screen awake",
+                          5000),
+                 qPrintable(reportMessages().join(" | ")));
+    }
+
+    void theWindowShowsNativelyUnderMutter()
+    {
+        WaylandSession session(Compositor::Mutter, {});
+        QVERIFY2(session.start(), qPrintable(session.compositor.failure()));
+        QVERIFY(storeSettings(false, {}));
+        // The client side of the Wayland conversation, as libwayland logs it.
+        const QString log = session.env.root() + "/wayland.log";
+        qputenv("WAYLAND_DEBUG", "client");
+        Program program;
+        program.launch(log);
+        qunsetenv("WAYLAND_DEBUG");
+        QVERIFY(!QTest::currentTestFailed());
+        const QRegularExpression titled(R"(xdg_toplevel@\d+\.set_title\("Ostrel"\))");
+        const QRegularExpression drawn(R"(wl_surface@\d+\.attach\(wl_buffer@\d+)");
+        const QRegularExpression configured(R"(xdg_surface@\d+\.configure\()");
+        const auto said = [&](const QRegularExpression& line) {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) &&
+                   line.match(QString::fromUtf8(file.readAll())).hasMatch();
+        };
+        QVERIFY2(waitFor([&] { return said(titled) && said(configured) && said(drawn); }),
+                 "no native window of the program's was configured and drawn");
+        QVERIFY(program.running());
+    }
+};
+
+QTEST_MAIN(WaylandActivityRealTest)
+#include "test_wayland_activity_real.moc"
