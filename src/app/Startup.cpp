@@ -117,7 +117,7 @@ int RunOstrel(int argc, char** argv)
     TfrmMain window;
     MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
                                  makePlayback, soundFiles, *audio, autostart, desktopInput,
-                                 desktopInput, nullptr, urls, programs,
+                                 desktopInput, desktopActivity.get(), urls, programs,
                                  [] { return std::make_unique<NetworkAlertTransport>(); },
                                  termination},
                     window);

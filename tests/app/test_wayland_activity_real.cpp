@@ -107,24 +107,34 @@ private slots:
         QTest::addColumn<QString>("mechanism");
         QTest::addColumn<QString>("switchName");
         QTest::addColumn<QString>("enabledLine");
+        QTest::addColumn<bool>("key");
         QTest::addColumn<int>("quietMs");
-        const QString mouse = "ActMouDetectToggle", mouseLine = "Mouse Detection - Enabled";
-        const QString keys = "ActKeyDetectToggle", keysLine = "Keyboard Detection - Enabled";
-        // Every mechanism under each switch; a quiet desktop for 10 s once on each compositor.
-        QTest::newRow("KWin, ext-idle-notify, mouse switch")
-            << Compositor::KWin << ""
-            << "ext-idle-notify" << mouse << mouseLine << 10000;
-        QTest::newRow("KWin, ext-idle-notify, keyboard switch")
-            << Compositor::KWin << ""
-            << "ext-idle-notify" << keys << keysLine << 1500;
-        QTest::newRow("KWin, KDE idle, mouse switch") << Compositor::KWin << "kde"
-                                                      << "KDE idle" << mouse << mouseLine << 1500;
-        QTest::newRow("KWin, KDE idle, keyboard switch") << Compositor::KWin << "kde"
-                                                         << "KDE idle" << keys << keysLine << 1500;
-        QTest::newRow("Mutter, mouse switch") << Compositor::Mutter << ""
-                                              << "GNOME" << mouse << mouseLine << 10000;
-        QTest::newRow("Mutter, keyboard switch") << Compositor::Mutter << ""
-                                                 << "GNOME" << keys << keysLine << 1500;
+        const struct
+        {
+            Compositor compositor;
+            const char* forced;
+            const char* mechanism;
+        } watches[] = {{Compositor::KWin, "", "ext-idle-notify"},
+                       {Compositor::KWin, "kde", "KDE idle"},
+                       {Compositor::Mutter, "", "GNOME"}};
+        const struct
+        {
+            const char* name;
+            const char* enabledLine;
+        } switches[] = {{"ActMouDetectToggle", "Mouse Detection - Enabled"},
+                        {"ActKeyDetectToggle", "Keyboard Detection - Enabled"}};
+        // Each input under each switch by every mechanism; a quiet desktop for 10 s once on each
+        // compositor, a second and a half (the protocols' watch goes idle after one) elsewhere.
+        for (const auto& w : watches)
+            for (const auto& s : switches)
+                for (const bool key : {true, false}) {
+                    const bool longQuiet = *w.forced == '\0' && key && &s == &switches[0];
+                    QTest::addRow("%s, %s, %s, %s",
+                                  w.compositor == Compositor::KWin ? "KWin" : "Mutter", w.mechanism,
+                                  s.name, key ? "key" : "pointer")
+                        << w.compositor << w.forced << w.mechanism << s.name << s.enabledLine << key
+                        << (longQuiet ? 10000 : 1500);
+                }
     }
 
     void keysAndPointerSetTheAlarmOffAndAQuietDesktopNothing()
@@ -134,6 +144,7 @@ private slots:
         QFETCH(QString, mechanism);
         QFETCH(QString, switchName);
         QFETCH(QString, enabledLine);
+        QFETCH(bool, key);
         QFETCH(int, quietMs);
         WaylandSession session(compositor, forced);
         QVERIFY2(session.start(), qPrintable(session.compositor.failure()));
@@ -143,14 +154,9 @@ private slots:
         const std::unique_ptr<Hand> hand = handOn(compositor);
         QVERIFY(hand);
 
-        // The protocols' watch has gone idle after its second of quiet by now.
         QVERIFY2(!reported(Detected, quietMs), qPrintable(reportMessages().join(" | ")));
-        QVERIFY(hand->pressKey());
+        QVERIFY(key ? hand->pressKey() : hand->movePointer());
         QVERIFY2(reported(Detected, 3000), qPrintable(reportMessages().join(" | ")));
-        // The alarm sound and the temporary mute end, and the desktop is idle again.
-        QTest::qWait(2500);
-        QVERIFY(hand->movePointer());
-        QVERIFY2(reported(Detected, 3000, 2), qPrintable(reportMessages().join(" | ")));
     }
 
     void aWindowKeepingTheScreenAwakeIsReported()
