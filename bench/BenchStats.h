@@ -15,6 +15,6 @@ inline void printSummary(const char* what, std::vector<double> ms, const char* u
         return;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: median %.1f ms, min %.1f ms, max %.1f ms (%zu %s)\n", what,
-                ms[ms.size() / 2], ms.front(), ms.back(), ms.size(), unit);
+    std::printf("%s: median %.1f ms, min %.1f ms, max %.1f ms (%zu %s)\n", what, ms[ms.size() / 2],
+                ms.front(), ms.back(), ms.size(), unit);
 }

@@ -22,7 +22,8 @@ template <typename Step> void timeSteps(const char* what, int count, Step step)
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-20s median %.1f ms, slowest %.1f ms (%d runs)\n", what, ms[ms.size() / 2], ms.back(), count);
+    std::printf("%-20s median %.1f ms, slowest %.1f ms (%d runs)\n", what, ms[ms.size() / 2],
+                ms.back(), count);
 }
 } // namespace
 

@@ -19,7 +19,8 @@ int countReplacements(int watch)
         for (char* p = buffer; p < buffer + n;) {
             const auto* event = reinterpret_cast<inotify_event*>(p);
             // Each atomic save renames a finished temporary file onto the settings file.
-            if ((event->mask & IN_MOVED_TO) && event->len && qstrcmp(event->name, "Ostrel.ini") == 0)
+            if ((event->mask & IN_MOVED_TO) && event->len &&
+                qstrcmp(event->name, "Ostrel.ini") == 0)
                 ++replaced;
             p += sizeof(inotify_event) + event->len;
         }
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
     const int replaced = countReplacements(watch);
     close(watch);
 
-    std::printf("delete key + 9999 writes: %lld ms; with the save: %lld ms; file written %d time(s)\n",
-                static_cast<long long>(writesMs), static_cast<long long>(totalMs), replaced);
+    std::printf(
+        "delete key + 9999 writes: %lld ms; with the save: %lld ms; file written %d time(s)\n",
+        static_cast<long long>(writesMs), static_cast<long long>(totalMs), replaced);
     return totalMs <= 200 && replaced == 1 ? 0 : 1;
 }

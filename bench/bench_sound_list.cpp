@@ -59,5 +59,6 @@ int main(int argc, char** argv)
                 static_cast<long long>(clickMs), static_cast<long long>(ClickLimitMs),
                 static_cast<long long>(clickAndSaveMs),
                 whole ? "all sounds listed and selected" : "NOT all sounds listed and selected");
-    return whole && createMs <= FillLimitMs && fillMs <= FillLimitMs && clickMs <= ClickLimitMs ? 0 : 1;
+    return whole && createMs <= FillLimitMs && fillMs <= FillLimitMs && clickMs <= ClickLimitMs ? 0
+                                                                                                : 1;
 }
