@@ -2,8 +2,8 @@
 // the alarm at the sink's monitor, on the real program armed natively in that session with the
 // keyboard switch, COUNT times on each of KWin (ext-idle-notify) and Mutter (its idle monitor).
 // It starts its own session bus, compositor and sound server, as the Wayland tests do:
-//   QT_QPA_PLATFORM=offscreen OSTREL_EXECUTABLE=build/release/ostrel \
-//     build/release/bench/bench_wayland_trigger [count]
+//   QT_QPA_PLATFORM=offscreen OSTREL_EXECUTABLE=build/release/ostrel
+//   build/release/bench/bench_wayland_trigger [count]
 #include "AlarmOnset.h"
 #include "ArmedProgram.h"
 #include "BenchStats.h"
