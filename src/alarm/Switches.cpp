@@ -23,6 +23,12 @@ constexpr SwitchRow Rows[] = {
     {Switch::ActKeyDetectToggle, "ActKeyDetectToggle", "ActKeyDetectToggle",
      SwitchPlace::OptionsMenu, "Keyboard Detection", nullptr, 0, nullptr, nullptr, nullptr, nullptr,
      nullptr, ReportEvent::KeyboardDetectionEnabled},
+    {Switch::ActPowerDetectToggle, "ActPowerDetectToggle", "ActPowerDetectToggle",
+     SwitchPlace::OptionsMenu, "Power Cord Detection", nullptr, 0, nullptr, nullptr, nullptr,
+     nullptr, nullptr, ReportEvent::PowerCordDetectionEnabled},
+    {Switch::ActUsbDetectToggle, "ActUsbDetectToggle", "ActUsbDetectToggle",
+     SwitchPlace::OptionsMenu, "USB Detection", nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+     nullptr, ReportEvent::UsbDetectionEnabled},
 };
 } // namespace
 

@@ -17,9 +17,11 @@ enum class Switch
     ActMicDetectToggle,
     ActMouDetectToggle,
     ActSimToggle,
-    ActKeyDetectToggle
+    ActKeyDetectToggle,
+    ActPowerDetectToggle,
+    ActUsbDetectToggle
 };
-constexpr std::size_t SwitchCount = 5;
+constexpr std::size_t SwitchCount = 7;
 
 /// Where a switch's control sits: a picture button in the header, or a checkable item of the
 /// "Options" menu.

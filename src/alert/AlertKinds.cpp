@@ -40,6 +40,8 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::MouseDetected:
     case ReportEvent::KeyboardDetected:
     case ReportEvent::DesktopActivityDetected:
+    case ReportEvent::PowerCordUnplugged:
+    case ReportEvent::UsbDeviceRemoved:
     case ReportEvent::AlarmSimulated:
         return {AlertKind::Trigger, true};
     case ReportEvent::MicrophoneMuted:
@@ -51,6 +53,10 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::MouseDetectionEnabled:
     case ReportEvent::SimulationEnabled:
     case ReportEvent::KeyboardDetectionEnabled:
+    case ReportEvent::PowerCordDetectionEnabled:
+    case ReportEvent::UsbDetectionEnabled:
+    case ReportEvent::PowerCordOnBattery:
+    case ReportEvent::DetectionUnavailable:
     case ReportEvent::NoSoundServer:
     case ReportEvent::DesktopActivityWatch:
     case ReportEvent::DesktopActivityUnavailable:

@@ -14,6 +14,8 @@ public:
     virtual void start() = 0;
     /// Its switch was turned off, or the window closes.
     virtual void stop() = 0;
+    /// The armed period began accepting triggers (true), or it ended (false).
+    virtual void armedPeriodActive(bool) {}
     /// The window closes: the timers it runs (lamps, flashes) stop.
     virtual void stopTimers() {}
     /// A trigger whose stop needs everything else quiet first (the recording also stops every

@@ -49,6 +49,12 @@ void Triggers::resume(Switch s)
         trigger->start();
 }
 
+void Triggers::armedPeriodActive(bool active)
+{
+    for (const auto& trigger : m_triggers)
+        trigger->armedPeriodActive(active);
+}
+
 void Triggers::stop(const std::function<void()>& stopOtherTimers)
 {
     for (const auto& trigger : m_triggers) {

@@ -31,6 +31,8 @@ public:
     void resume();
     /// The trigger of that switch starts again when the switch is on (its device came back).
     void resume(Switch s);
+    /// Every trigger hears that the armed period began or ended.
+    void armedPeriodActive(bool active);
     /// The window closes, in three rounds: every trigger stops but those that stop last; then
     /// the other timers and every trigger's; then those that stop last.
     void stop(const std::function<void()>& stopOtherTimers);

@@ -14,6 +14,14 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Simulation - Enabled");
     case ReportEvent::KeyboardDetectionEnabled:
         return QStringLiteral("Keyboard Detection - Enabled");
+    case ReportEvent::PowerCordDetectionEnabled:
+        return QStringLiteral("Power Cord Detection - Enabled");
+    case ReportEvent::UsbDetectionEnabled:
+        return QStringLiteral("USB Detection - Enabled");
+    case ReportEvent::PowerCordOnBattery:
+        return QStringLiteral("Power Cord Detection - on battery");
+    case ReportEvent::DetectionUnavailable:
+        return QStringLiteral("%1 - unavailable").arg(argument);
     case ReportEvent::AlarmActivated:
         return QStringLiteral("Alarm - Activated");
     case ReportEvent::AlarmStopped:
@@ -32,6 +40,10 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Keyboard detected");
     case ReportEvent::DesktopActivityDetected:
         return QStringLiteral("Desktop activity detected");
+    case ReportEvent::PowerCordUnplugged:
+        return QStringLiteral("Power cord unplugged");
+    case ReportEvent::UsbDeviceRemoved:
+        return QStringLiteral("USB device removed");
     case ReportEvent::AlarmSimulated:
         return QStringLiteral("Alarm simulated");
     case ReportEvent::MicrophoneMuted:

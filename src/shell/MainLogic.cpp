@@ -107,6 +107,8 @@ void MainLogic::createTriggers()
     m_parts.simulation =
         &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
             alarm, m_services.random, m_view, m_services.timers, m_view}));
+    QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,
+                     [&triggers](bool active) { triggers.armedPeriodActive(active); });
     m_parts.deviceWatch =
         std::make_unique<AudioDeviceWatch>(m_services.audio, *m_parts.report, [&triggers] {
             triggers.resume(Switch::ActMicDetectToggle);

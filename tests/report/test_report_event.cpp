@@ -45,6 +45,10 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Keyboard detected");
     case ReportEvent::DesktopActivityDetected:
         return QStringLiteral("Desktop activity detected");
+    case ReportEvent::PowerCordUnplugged:
+        return QStringLiteral("Power cord unplugged");
+    case ReportEvent::UsbDeviceRemoved:
+        return QStringLiteral("USB device removed");
     case ReportEvent::AlarmSimulated:
         return QStringLiteral("Alarm simulated");
     case ReportEvent::MicrophoneMuted:
@@ -69,6 +73,14 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Audio device lost");
     case ReportEvent::AudioDeviceRestored:
         return QStringLiteral("Audio device restored");
+    case ReportEvent::PowerCordDetectionEnabled:
+        return QStringLiteral("Power Cord Detection - Enabled");
+    case ReportEvent::UsbDetectionEnabled:
+        return QStringLiteral("USB Detection - Enabled");
+    case ReportEvent::PowerCordOnBattery:
+        return QStringLiteral("Power Cord Detection - on battery");
+    case ReportEvent::DetectionUnavailable:
+        return QStringLiteral("%1 - unavailable");
     case ReportEvent::DesktopActivityWatch:
         return QStringLiteral("Desktop activity detection - %1");
     case ReportEvent::DesktopActivityUnavailable:
