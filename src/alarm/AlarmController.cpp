@@ -120,7 +120,7 @@ void AlarmController::AlarmStopStart(bool start)
     emit armedPeriodActive(false);
 }
 
-void AlarmController::ActivateAlarm(ReportEvent event)
+void AlarmController::ActivateAlarm(ReportEvent event, const QString& detail)
 {
     // Called for every block of a loud sound: a rejected trigger only looks.
     if (!armed() || m_timActivationDelay.isEnabled() || m_timTempMute.isEnabled() ||
@@ -128,7 +128,8 @@ void AlarmController::ActivateAlarm(ReportEvent event)
         return;
     m_timTempMute.setEnabled(true);
     m_report.AddToReport(event);
-    emit alarmAccepted(event, ReportEventText(event));
+    const QString text = ReportEventText(event);
+    emit alarmAccepted(event, detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
     const int seconds = m_context.tunables.value(Tunable::spnTriggerDelay);
     if (seconds <= 0) {
         m_queue.AddTask();

@@ -33,7 +33,7 @@ public:
     void StartOrDelayStart();
     /// true completes the activation, false disarms.
     void AlarmStopStart(bool start);
-    void ActivateAlarm(ReportEvent event) override;
+    void ActivateAlarm(ReportEvent event, const QString& detail = {}) override;
     /// A key released anywhere in the main window: Esc disarms, through the PIN gate.
     void FormKeyUp(int key);
     /// At the main window's first activation: the armed period running at the last close
@@ -41,7 +41,8 @@ public:
     void ResumeArmedPeriod();
 
 signals:
-    /// A trigger was accepted: the alarm is on its way. The text is the one the report got.
+    /// A trigger was accepted: the alarm is on its way. The text is the one the report got,
+    /// followed by the trigger's detail when it gave one.
     void alarmAccepted(ReportEvent event, const QString& text);
     /// Armed or disarmed by the user; an armed period resumed at start is no change.
     void armedChanged(bool armed);

@@ -7,6 +7,7 @@ class AlarmTrigger
 {
 public:
     virtual ~AlarmTrigger() = default;
-    /// The one entry point for triggers; a rejected trigger changes nothing at all.
-    virtual void ActivateAlarm(ReportEvent event) = 0;
+    /// The one entry point for triggers; a rejected trigger changes nothing at all. The detail,
+    /// when there is one, names what set it off for the alert; the report keeps its own words.
+    virtual void ActivateAlarm(ReportEvent event, const QString& detail = {}) = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/desktop/XdgAutostart.h"
 #include "platform/net/NetworkAlertTransport.h"
+#include "platform/udev/UdevUsbSource.h"
 #include "platform/x11/X11PointerSource.h"
 #include "report/ReportLog.h"
 #include "settings/gRegistry.h"
@@ -109,6 +110,7 @@ int RunOstrel(int argc, char** argv)
     X11PointerSource desktopInput;
     // In a Wayland session, which has no such streams, the desktop's activity in their place.
     const std::unique_ptr<ActivitySource> desktopActivity = OpenSessionActivity();
+    UdevUsbSource usbDevices;
     DesktopUrlOpener urls;
     SystemPrograms programs;
     // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its
@@ -117,7 +119,7 @@ int RunOstrel(int argc, char** argv)
     TfrmMain window;
     MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
                                  makePlayback, soundFiles, *audio, autostart, desktopInput,
-                                 desktopInput, desktopActivity.get(), urls, programs,
+                                 desktopInput, desktopActivity.get(), usbDevices, urls, programs,
                                  [] { return std::make_unique<NetworkAlertTransport>(); },
                                  termination},
                     window);

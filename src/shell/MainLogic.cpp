@@ -17,6 +17,7 @@
 #include "detect/MouseDetector.h"
 #include "detect/RecordingControl.h"
 #include "detect/Triggers.h"
+#include "detect/UsbRemovalTrigger.h"
 #include "gVars.h"
 #include "guard/ExitWatch.h"
 #include "report/ReportLog.h"
@@ -107,6 +108,8 @@ void MainLogic::createTriggers()
     m_parts.simulation =
         &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
             alarm, m_services.random, m_view, m_services.timers, m_view}));
+    triggers.add(
+        std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
     QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,
                      [&triggers](bool active) { triggers.armedPeriodActive(active); });
     m_parts.deviceWatch =

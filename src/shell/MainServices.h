@@ -21,6 +21,7 @@ class SoundFileDialog;
 class TimerEngine;
 class TunableValues;
 class UrlOpener;
+class UsbDeviceSource;
 
 /// What the program's logic is built on: the system's parts, or fakes in tests.
 struct MainServices
@@ -41,6 +42,7 @@ struct MainServices
     /// The desktop's activity where the session offers no pointer or key stream (Wayland): the
     /// mouse and the keyboard switches use it in their place. Null elsewhere.
     ActivitySource* desktopActivity;
+    UsbDeviceSource& usbDevices;
     UrlOpener& urls;
     ProgramLauncher& programs;
     /// Builds a way to post alerts to the owner's address.

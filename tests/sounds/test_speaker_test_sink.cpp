@@ -8,6 +8,7 @@
 #include "FakeProgramLauncher.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
+#include "FakeUsbDeviceSource.h"
 #include "MonitorCapture.h"
 #include "SoundFiles.h"
 #include "TempEnvironment.h"
@@ -61,6 +62,7 @@ private slots:
         FakeAutostart autostart;
         FakePointerSource pointer;
         FakeKeySource keys;
+        FakeUsbDeviceSource usb;
         FakeUrlOpener urls;
         FakeProgramLauncher programs;
         FakeEndSignals endSignals;
@@ -70,7 +72,7 @@ private slots:
                          [&](const TunableValues& tunables) {
                              return std::make_unique<AlarmSoundPlayer>(*audio, tunables, random);
                          },
-                         soundFiles, *audio, autostart, pointer, keys, nullptr, urls, programs,
+                         soundFiles, *audio, autostart, pointer, keys, nullptr, usb, urls, programs,
                          [] { return std::make_unique<FakeAlertTransport>(); }, endSignals},
             window);
         window.bind(logic.actions());

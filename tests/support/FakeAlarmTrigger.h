@@ -4,10 +4,16 @@
 
 #include <QStringList>
 
-/// Records every request for the alarm, as the text its event writes to the report.
+/// Records every request for the alarm, as the text its event writes to the report, and the
+/// detail it came with.
 class FakeAlarmTrigger : public AlarmTrigger
 {
 public:
-    void ActivateAlarm(ReportEvent event) override { requests << ReportEventText(event); }
+    void ActivateAlarm(ReportEvent event, const QString& detail = {}) override
+    {
+        requests << ReportEventText(event);
+        details << detail;
+    }
     QStringList requests;
+    QStringList details;
 };

@@ -12,6 +12,7 @@
 #include "FakeProgramLauncher.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
+#include "FakeUsbDeviceSource.h"
 #include "TempEnvironment.h"
 #include "VirtualClock.h"
 #include "core/Random.h"
@@ -25,7 +26,8 @@
 /// Every collaborator of the main window's logic, faked, in a private per-user world: a
 /// settings file and data folder of its own, a virtual clock, a seeded random source, scripted
 /// message boxes and file dialog, a fake audio engine, start-at-logon entry, desktop pointer and
-/// keyboard, link opener and program launcher. The playback it builds plays on the virtual clock.
+/// keyboard, USB devices, link opener and program launcher. The playback it builds plays on the
+/// virtual clock.
 struct FakeServices
 {
     /// A Wayland session offers the desktop's activity in place of its pointer and keys.
@@ -47,6 +49,7 @@ struct FakeServices
     FakePointerSource pointer;
     FakeKeySource keys;
     FakeActivitySource activity;
+    FakeUsbDeviceSource usb;
     FakeUrlOpener urls;
     FakeProgramLauncher programs;
     FakeEndSignals endSignals;
@@ -73,6 +76,7 @@ struct FakeServices
                             pointer,
                             keys,
                             session == Session::Wayland ? &activity : nullptr,
+                            usb,
                             urls,
                             programs,
                             [this] {
