@@ -3,6 +3,7 @@
 #include "FakeAlarmTrigger.h"
 #include "StartedLogic.h"
 #include "alarm/AlarmController.h"
+#include "alarm/TaskQueue.h"
 #include "detect/UsbRemovalTrigger.h"
 
 #include <QTest>

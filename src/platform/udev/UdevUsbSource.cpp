@@ -36,6 +36,8 @@ bool isWholeUsbDevice(udev_device* device)
 }
 } // namespace
 
+UdevUsbSource::UdevUsbSource() = default;
+
 UdevUsbSource::~UdevUsbSource()
 {
     stop();

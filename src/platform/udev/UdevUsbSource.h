@@ -16,7 +16,7 @@ class QSocketNotifier;
 class UdevUsbSource : public UsbDeviceSource
 {
 public:
-    UdevUsbSource() = default;
+    UdevUsbSource();
     ~UdevUsbSource() override;
     UdevUsbSource(const UdevUsbSource&) = delete;
     UdevUsbSource& operator=(const UdevUsbSource&) = delete;
