@@ -30,6 +30,7 @@ private slots:
         QVERIFY2(testbed.failure().isEmpty(), qPrintable(testbed.failure()));
         const QString stick = testbed.plugIn("stick", "0781", "5567");
         QVERIFY(!stick.isEmpty());
+        QVERIFY(!testbed.plugInPart(stick, "stick:1.0").isEmpty()); // no device of its own
 
         UdevUsbSource source;
         Heard heard;

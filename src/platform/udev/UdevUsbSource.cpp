@@ -106,11 +106,11 @@ void UdevUsbSource::readEvents()
         udev_device* device = udev_monitor_receive_device(m_monitor);
         if (!device)
             return;
+        // The monitor's filter lets only whole devices through.
         const QString action = text(udev_device_get_action(device));
         const UsbDevice described = describe(device);
-        const bool whole = isWholeUsbDevice(device);
         udev_device_unref(device);
-        if (!whole || !m_listener)
+        if (!m_listener)
             continue;
         if (action == QLatin1String("add"))
             m_listener->usbDeviceAdded(described);
