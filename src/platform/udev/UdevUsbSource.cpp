@@ -110,8 +110,6 @@ void UdevUsbSource::readEvents()
         const QString action = text(udev_device_get_action(device));
         const UsbDevice described = describe(device);
         udev_device_unref(device);
-        if (!m_listener)
-            continue;
         if (action == QLatin1String("add"))
             m_listener->usbDeviceAdded(described);
         else if (action == QLatin1String("remove"))
