@@ -102,7 +102,7 @@ void UdevUsbSource::readEvents()
 {
     const unsigned stops = m_stops;
     // The socket does not block: the loop ends when it is empty, or when the listener stopped.
-    while (m_stops == stops && m_monitor) {
+    while (m_stops == stops) {
         udev_device* device = udev_monitor_receive_device(m_monitor);
         if (!device)
             return;
