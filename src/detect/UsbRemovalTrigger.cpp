@@ -26,7 +26,6 @@ QString UsbRemovalTrigger::detailOf(const UsbDevice& device)
 
 void UsbRemovalTrigger::beginWatch()
 {
-    m_present.clear();
     const std::optional<std::vector<UsbDevice>> present = m_source.start(*this);
     if (!present) {
         m_report.AddToReport(ReportEvent::DetectionUnavailable, QStringLiteral("USB Detection"));
