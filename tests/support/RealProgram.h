@@ -69,12 +69,13 @@ public:
     ~Program() { stop(); }
 
     /// Starts it as a user who has seen the first-run greeting, with Qt's platform its own
-    /// choice, and its error output to the file when one is named.
-    void launch(const QString& errorFile = {})
+    /// choice unless the overrides name one, and its error output to the file when one is named.
+    void launch(const QString& errorFile = {}, const QProcessEnvironment& overrides = {})
     {
         SettingsStore(SettingsFilePath()).WriteSetting(gRegistry::StateKey, "MsgThanx", "T");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(overrides);
         m_process.setProcessEnvironment(env);
         if (errorFile.isEmpty())
             m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

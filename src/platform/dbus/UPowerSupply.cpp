@@ -134,9 +134,8 @@ void UPowerSupply::onPropertiesChanged(const QString& interface, const QVariantM
     if (!daemon && interface != DeviceInterface)
         return;
     const QString& key = daemon ? OnBattery : Online;
-    // A value told only as invalid, or a device that turns into line power or out of it, is
-    // read whole again.
-    if (invalidated.contains(key) || (!daemon && changed.contains(Type))) {
+    // A value told only as invalid is read whole again.
+    if (invalidated.contains(key)) {
         refresh();
         return;
     }
