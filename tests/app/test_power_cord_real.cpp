@@ -59,14 +59,14 @@ bool replied(const QDBusMessage& reply)
 /// adapter on it.
 struct PowerRig
 {
-    /// What failed to start, or nothing.
-    QString start()
+    /// What failed to start, or nothing; UPower only when asked.
+    QString start(bool withUPower = true)
     {
         if (!sound.start())
             return "the sound server";
         if (!system.startBus())
             return "the system bus";
-        return startUPower(false) ? QString() : "UPower's mock";
+        return !withUPower || startUPower(false) ? QString() : "UPower's mock";
     }
 
     /// UPower starts, on the mains or on battery, with its adapter online or not.
@@ -110,7 +110,7 @@ void startArmed(Program& program)
     program.launch({}, offscreen);
     QVERIFY(!QTest::currentTestFailed());
     const QStringList armed{Enabled, "Alarm - Activated"};
-    QVERIFY2(waitFor([&] { return reportMessages() == armed; }),
+    QVERIFY2(waitFor([&] { return reportMessages().mid(0, 2) == armed; }),
              qPrintable(reportMessages().join(" | ")));
 }
 } // namespace
@@ -161,6 +161,23 @@ private slots:
         QVERIFY(rig.plug(false));
         QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
         QVERIFY(program.running());
+    }
+
+    void upowerArrivingAfterTheArmingStartsTheWatch()
+    {
+        PowerRig rig;
+        const QString failed = rig.start(false);
+        QVERIFY2(failed.isEmpty(), qPrintable("cannot start " + failed));
+        Program program;
+        startArmed(program);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(reported("Power Cord Detection - unavailable", 3000),
+                 qPrintable(reportMessages().join(" | ")));
+
+        QVERIFY(rig.startUPower(false));
+        QVERIFY2(!reported(Unplugged, 500), qPrintable(reportMessages().join(" | ")));
+        QVERIFY(rig.plug(false));
+        QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
     }
 };
 
