@@ -87,12 +87,15 @@ struct PowerRig
                     QVariantList{variant(QVariant::fromValue(QDBusObjectPath(adapter)))}}));
     }
 
-    /// The cord goes in or out: the adapter's state first, then the daemon's, as UPower tells.
-    bool plug(bool in)
+    /// The adapter's state alone.
+    bool setOnline(bool online) { return system.set(adapter, DeviceInterface, "Online", online); }
+    /// The daemon's state alone.
+    bool setOnBattery(bool onBattery)
     {
-        return system.set(adapter, DeviceInterface, "Online", in) &&
-               system.set(UPowerPath, UPowerInterface, "OnBattery", !in);
+        return system.set(UPowerPath, UPowerInterface, "OnBattery", onBattery);
     }
+    /// The cord goes in or out: the adapter's state first, then the daemon's, as UPower tells.
+    bool plug(bool in) { return setOnline(in) && setOnBattery(!in); }
 
     TempEnvironment env;
     PrivateSoundServer sound;
@@ -136,7 +139,7 @@ private slots:
         QVERIFY2(!reported(Unplugged, 1000), qPrintable(reportMessages().join(" | ")));
 
         MonitorCapture capture(rig.env.root() + "/heard.wav");
-        QVERIFY(rig.plug(false));
+        QVERIFY(rig.setOnline(false)); // the adapter tells first
         QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
         QTest::qWait(1000); // the alarm sound plays to its end
         const double alarm = loudestAt(capture.stop(), PlaybackFrequency(int(AlarmFileHz), 0, 0));
@@ -176,7 +179,7 @@ private slots:
 
         QVERIFY(rig.startUPower(false));
         QVERIFY2(!reported(Unplugged, 500), qPrintable(reportMessages().join(" | ")));
-        QVERIFY(rig.plug(false));
+        QVERIFY(rig.setOnBattery(true)); // a machine whose adapter UPower does not list
         QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
     }
 };
