@@ -4,56 +4,14 @@
 #include "ArmedProgram.h"
 #include "MonitorCapture.h"
 #include "PrivateSoundServer.h"
-#include "SystemBusMock.h"
 #include "TempEnvironment.h"
+#include "UPowerMock.h"
 #include "audio/AlarmSoundPlayer.h"
-
-#include <QDBusMetaType>
 
 namespace {
 const QString Enabled = QStringLiteral("Power Cord Detection - Enabled");
 const QString Unplugged = QStringLiteral("Power cord unplugged");
 const QString OnBattery = QStringLiteral("Power Cord Detection - on battery");
-const QString UPowerPath = QStringLiteral("/org/freedesktop/UPower");
-const QString UPowerInterface = QStringLiteral("org.freedesktop.UPower");
-const QString DeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
-const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
-const MockTemplate UPower{"upower", "org.freedesktop.UPower", UPowerPath, UPowerInterface,
-                          "OnBattery"};
-
-/// A method that dbusmock adds to an object: name, in and out signatures, python code.
-struct MockMethod
-{
-    QString name, in, out, code;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const MockMethod& method)
-{
-    argument.beginStructure();
-    argument << method.name << method.in << method.out << method.code;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod& method)
-{
-    argument.beginStructure();
-    argument >> method.name >> method.in >> method.out >> method.code;
-    argument.endStructure();
-    return argument;
-}
-
-QVariant variant(const QVariant& value)
-{
-    return QVariant::fromValue(QDBusVariant(value));
-}
-
-bool replied(const QDBusMessage& reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        qWarning() << reply.errorMessage();
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
 
 /// A test's own machine: its folders, sound server and system bus, UPower with one mains
 /// adapter on it.
@@ -69,37 +27,20 @@ struct PowerRig
         return !withUPower || startUPower(false) ? QString() : "UPower's mock";
     }
 
-    /// UPower starts, on the mains or on battery, with its adapter online or not.
+    /// UPower starts, on the mains or on battery, with its one adapter online or not.
     bool startUPower(bool onBattery)
     {
-        if (!system.startMock(UPower, onBattery ? R"({"OnBattery": true})" : QString()))
-            return false;
-        // As UPower does: the adapter complete, with its type and state, before it is told of.
-        adapter = UPowerPath + "/devices/line_power_AC";
-        const QVariantMap properties{
-            {"Type", uint(1)}, {"PowerSupply", true}, {"Online", !onBattery}};
-        return replied(system.call(UPowerPath, MockInterface, "AddObject",
-                                   {adapter, DeviceInterface, properties,
-                                    QVariant::fromValue(QList<MockMethod>())})) &&
-               replied(system.call(
-                   UPowerPath, MockInterface, "EmitSignal",
-                   {UPowerInterface, "DeviceAdded", "o",
-                    QVariantList{variant(QVariant::fromValue(QDBusObjectPath(adapter)))}}));
-    }
-
-    /// The adapter's state alone.
-    bool setOnline(bool online) { return system.set(adapter, DeviceInterface, "Online", online); }
-    /// The daemon's state alone.
-    bool setOnBattery(bool onBattery)
-    {
-        return system.set(UPowerPath, UPowerInterface, "OnBattery", onBattery);
+        adapter =
+            upower.start(onBattery) ? upower.addAdapter("line_power_AC", !onBattery) : QString();
+        return !adapter.isEmpty();
     }
     /// The cord goes in or out: the adapter's state first, then the daemon's, as UPower tells.
-    bool plug(bool in) { return setOnline(in) && setOnBattery(!in); }
+    bool plug(bool in) { return upower.setOnline(adapter, in) && upower.setOnBattery(!in); }
 
     TempEnvironment env;
     PrivateSoundServer sound;
     SystemBusMock system;
+    UPowerMock upower{system};
     QString adapter;
 };
 
@@ -122,12 +63,6 @@ class PowerCordRealTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qDBusRegisterMetaType<MockMethod>();
-        qDBusRegisterMetaType<QList<MockMethod>>();
-    }
-
     void pullingTheCordRaisesTheAlarmHeardAtTheSpeakers()
     {
         PowerRig rig;
@@ -139,7 +74,7 @@ private slots:
         QVERIFY2(!reported(Unplugged, 1000), qPrintable(reportMessages().join(" | ")));
 
         MonitorCapture capture(rig.env.root() + "/heard.wav");
-        QVERIFY(rig.setOnline(false)); // the adapter tells first
+        QVERIFY(rig.upower.setOnline(rig.adapter, false)); // the adapter tells first
         QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
         QTest::qWait(1000); // the alarm sound plays to its end
         const double alarm = loudestAt(capture.stop(), PlaybackFrequency(int(AlarmFileHz), 0, 0));
@@ -156,7 +91,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QTest::qWait(500); // the program reads the first daemon's state
 
-        rig.system.killMock();
+        rig.upower.kill();
         QVERIFY(rig.startUPower(true));
         QVERIFY2(reported(OnBattery, 3000), qPrintable(reportMessages().join(" | ")));
         QVERIFY(rig.plug(true));
@@ -179,7 +114,7 @@ private slots:
 
         QVERIFY(rig.startUPower(false));
         QVERIFY2(!reported(Unplugged, 500), qPrintable(reportMessages().join(" | ")));
-        QVERIFY(rig.setOnBattery(true)); // a machine whose adapter UPower does not list
+        QVERIFY(rig.upower.setOnBattery(true)); // a machine whose adapter UPower does not list
         QVERIFY2(reported(Unplugged, 3000), qPrintable(reportMessages().join(" | ")));
     }
 };

@@ -159,7 +159,8 @@ void UPowerSupply::onDevicesChanged()
 
 void UPowerSupply::onServiceRegistered()
 {
-    if (!m_listener)
+    // A notice queued before the start finds the daemon read already.
+    if (!m_listener || m_read)
         return;
     // Whatever happened while it was away is unknown; the state is read anew.
     if (const std::optional<PowerState> now = readAll())
