@@ -31,7 +31,8 @@ class PowerSupplySource
 public:
     virtual ~PowerSupplySource() = default;
     /// Watches for the listener, in place of any earlier watch: the state now, or nothing when
-    /// no service answers. Either way the listener hears when the service appears or returns.
+    /// no service answers. Either way, on a bus that is there, the listener hears when the
+    /// service appears or returns.
     virtual std::optional<PowerState> start(PowerSupplyListener& listener) = 0;
     /// Ends the watch; harmless when there is none.
     virtual void stop() = 0;

@@ -3,7 +3,7 @@
 #include "detect/PowerSupplySource.h"
 
 /// The machine's power service in a test: the test plugs and unplugs, takes the service away
-/// and brings it back; the source counts its starts and stops.
+/// and brings it back; the source counts its starts.
 class FakePowerSupply : public PowerSupplySource
 {
 public:
@@ -15,11 +15,7 @@ public:
             return std::nullopt;
         return state;
     }
-    void stop() override
-    {
-        ++stops;
-        m_listener = nullptr;
-    }
+    void stop() override { m_listener = nullptr; }
 
     bool watching() const { return m_listener != nullptr; }
     /// The mains cord goes in (true) or out, and the machine turns off its battery or to it.
@@ -46,7 +42,6 @@ public:
     /// What the service says now: on the mains by default.
     PowerState state{false, 1};
     int starts = 0;
-    int stops = 0;
 
 private:
     PowerSupplyListener* m_listener = nullptr;

@@ -39,7 +39,7 @@ UPowerSupply::~UPowerSupply()
 std::optional<PowerState> UPowerSupply::start(PowerSupplyListener& listener)
 {
     stop();
-    // Qt waits forever to listen on a connection that has no bus.
+    // Qt waits forever to listen on a connection that has no bus, where no daemon can appear.
     if (!m_bus.isConnected())
         return std::nullopt;
     m_listener = &listener;
