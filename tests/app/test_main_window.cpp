@@ -210,10 +210,25 @@ private slots:
             for (QAction* item : menu->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
         }
-        QCOMPARE(seen, (QStringList{"Options", "Reset Settings to Default", "Keyboard Detection",
-                                    "Protection...", "-", "Exit", "Help", "Program Help", "FAQ",
-                                    "-", "Home Page", "Check for Update", "-", "About...", "More",
-                                    "Get More Quillmere Products", "Register to the Newsletter",
+        QCOMPARE(seen, (QStringList{"Options",
+                                    "Reset Settings to Default",
+                                    "Keyboard Detection",
+                                    "Power Cord Detection",
+                                    "USB Detection",
+                                    "Protection...",
+                                    "-",
+                                    "Exit",
+                                    "Help",
+                                    "Program Help",
+                                    "FAQ",
+                                    "-",
+                                    "Home Page",
+                                    "Check for Update",
+                                    "-",
+                                    "About...",
+                                    "More",
+                                    "Get More Quillmere Products",
+                                    "Register to the Newsletter",
                                     "Sell Quillmere Products and Earn Money",
                                     "Tell a Friend (Send e-mail)"}));
         QVERIFY(w.findChild<QAction*>("mnuResetSettingToDefault")->font().bold());
