@@ -9,6 +9,7 @@
 #include "fmMain.h"
 #include "fmThanx.h"
 #include "platform/audio/AudioBackendChoice.h"
+#include "platform/dbus/UPowerSupply.h"
 #include "platform/desktop/DesktopUrlOpener.h"
 #include "platform/desktop/SessionActivity.h"
 #include "platform/desktop/SingleInstance.h"
@@ -116,12 +117,13 @@ int RunOstrel(int argc, char** argv)
     // Asked to end by a signal (a logout, kill, Ctrl+C), the program ends as if closed, so its
     // teardown runs and its settings reach the file; it listens once the window is made.
     TerminationSignals termination;
+    UPowerSupply power(QDBusConnection::systemBus());
     TfrmMain window;
     MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
                                  makePlayback, soundFiles, *audio, autostart, desktopInput,
                                  desktopInput, desktopActivity.get(), usbDevices, urls, programs,
                                  [] { return std::make_unique<NetworkAlertTransport>(); },
-                                 termination},
+                                 termination, power},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());

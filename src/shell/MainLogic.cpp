@@ -15,6 +15,7 @@
 #include "detect/KeyboardDetector.h"
 #include "detect/MicrophoneDetector.h"
 #include "detect/MouseDetector.h"
+#include "detect/PowerCordTrigger.h"
 #include "detect/RecordingControl.h"
 #include "detect/Triggers.h"
 #include "detect/UsbRemovalTrigger.h"
@@ -108,6 +109,8 @@ void MainLogic::createTriggers()
     m_parts.simulation =
         &triggers.add(std::make_unique<AlarmSimulation>(AlarmSimulation::Collaborators{
             alarm, m_services.random, m_view, m_services.timers, m_view}));
+    triggers.add(std::make_unique<PowerCordTrigger>(
+        PowerCordTrigger::Collaborators{alarm, m_services.power, *m_parts.report}));
     triggers.add(
         std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
     QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,

@@ -14,6 +14,7 @@ class EndSignals;
 class KeyEventSource;
 class MessageBoxes;
 class PointerEventSource;
+class PowerSupplySource;
 class ProgramLauncher;
 class RandomSource;
 class SettingsStore;
@@ -48,4 +49,6 @@ struct MainServices
     /// Builds a way to post alerts to the owner's address.
     std::function<std::unique_ptr<AlertTransport>()> makeAlertTransport;
     EndSignals& endSignals;
+    /// The machine's power: on battery or on the mains, for the power cord switch.
+    PowerSupplySource& power;
 };

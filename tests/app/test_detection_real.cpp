@@ -13,21 +13,6 @@ using namespace gRegistry;
 
 namespace {
 const QPoint MouseSwitch(325, 23); // client position of btnMouDetect
-
-/// The loudest a tone of hz is in any 100 ms of the capture, both channels added up (the alarm
-/// plays to the left, the right or both).
-double loudestAt(const std::vector<float>& stereo, double hz)
-{
-    const std::vector<float> left = channel(stereo, 0);
-    const std::vector<float> right = channel(stereo, 1);
-    std::vector<float> both(left.size());
-    for (std::size_t i = 0; i < both.size(); ++i)
-        both[i] = left[i] + right[i];
-    double loudest = 0;
-    for (std::size_t from = 0; from + 4410 <= both.size(); from += 2205)
-        loudest = std::max(loudest, amplitudeAt(both, 44100, hz, from, from + 4410));
-    return loudest;
-}
 } // namespace
 
 class DetectionRealTest : public QObject

@@ -5,6 +5,7 @@
 #include "FakeKeySource.h"
 #include "FakeMessageBoxes.h"
 #include "FakePointerSource.h"
+#include "FakePowerSupply.h"
 #include "FakeProgramLauncher.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
@@ -66,6 +67,7 @@ private slots:
         FakeUrlOpener urls;
         FakeProgramLauncher programs;
         FakeEndSignals endSignals;
+        FakePowerSupply power;
         TfrmMain window;
         MainLogic logic(
             MainServices{store, clock, clock, random, messages, QStringLiteral(":"),
@@ -73,7 +75,7 @@ private slots:
                              return std::make_unique<AlarmSoundPlayer>(*audio, tunables, random);
                          },
                          soundFiles, *audio, autostart, pointer, keys, nullptr, usb, urls, programs,
-                         [] { return std::make_unique<FakeAlertTransport>(); }, endSignals},
+                         [] { return std::make_unique<FakeAlertTransport>(); }, endSignals, power},
             window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());

@@ -9,6 +9,7 @@
 #include "FakeMessageBoxes.h"
 #include "FakePlayback.h"
 #include "FakePointerSource.h"
+#include "FakePowerSupply.h"
 #include "FakeProgramLauncher.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
@@ -53,6 +54,7 @@ struct FakeServices
     FakeUrlOpener urls;
     FakeProgramLauncher programs;
     FakeEndSignals endSignals;
+    FakePowerSupply power;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
     FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
@@ -84,6 +86,7 @@ struct FakeServices
                                 alertTransports.push_back(fake.get());
                                 return fake;
                             },
-                            endSignals};
+                            endSignals,
+                            power};
     }
 };
