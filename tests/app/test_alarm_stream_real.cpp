@@ -112,7 +112,9 @@ qint64 median(std::vector<qint64> values)
 bool heardOnSink(const QString& capturePath)
 {
     MonitorCapture capture(capturePath);
-    QTest::qWait(700);
+    // A stream moved back to its sink can be silent there for a moment; on a machine starved of
+    // CPU that moment was seen to last half a second, so the alarm must be heard within two.
+    QTest::qWait(2000);
     const std::vector<float> heard = capture.stop();
     float peak = 0;
     for (float sample : heard)
