@@ -7,9 +7,8 @@
 #include "AlarmOnset.h"
 #include "ArmedProgram.h"
 #include "BenchStats.h"
-#include "FakeWaylandInput.h"
+#include "DesktopHand.h"
 #include "HeadlessCompositor.h"
-#include "MutterRemoteDesktop.h"
 #include "PrivateSoundServer.h"
 #include "TempEnvironment.h"
 #include "audio/AlarmSoundPlayer.h"
@@ -19,8 +18,6 @@
 using namespace alarm_onset;
 
 namespace {
-constexpr std::uint32_t KeyA = 30; // evdev
-
 /// The latencies on one compositor, in ms; empty when the session could not be set up.
 std::vector<double> measure(Compositor which, int count)
 {
@@ -41,9 +38,8 @@ std::vector<double> measure(Compositor which, int count)
         std::fprintf(stderr, "the program did not watch\n");
         return {};
     }
-    FakeWaylandInput kwin;
-    MutterRemoteDesktop mutter;
-    if (which == Compositor::Mutter && !mutter.start())
+    const std::unique_ptr<Hand> hand = handOn(which);
+    if (!hand)
         return {};
     const double alarmHz = PlaybackFrequency(AlarmFileHz, 0, 0);
 
@@ -60,10 +56,7 @@ std::vector<double> measure(Compositor which, int count)
         c.recording.store(true);
         QTest::qWait(200);
         const double start = Pa_GetStreamTime(stream);
-        if (which == Compositor::KWin)
-            kwin.pressKey(KeyA);
-        else
-            mutter.pressKey(KeyA);
+        hand->pressKey();
         QTest::qWait(1500);
         c.recording.store(false);
         const double alarm = onset(c, alarmHz);

@@ -2,53 +2,16 @@
 // with a sound server of its own: KWin through each of its idle protocols, Mutter through its
 // idle monitor. The intruder's hand is the compositor's own way in for remote input.
 #include "ArmedProgram.h"
-#include "FakeWaylandInput.h"
+#include "DesktopHand.h"
 #include "HeadlessCompositor.h"
 #include "IdleInhibitingWindow.h"
-#include "MutterRemoteDesktop.h"
 #include "PrivateSoundServer.h"
 #include "TempEnvironment.h"
-
-#include <memory>
 
 Q_DECLARE_METATYPE(Compositor)
 
 namespace {
 const QString Detected = QStringLiteral("Desktop activity detected");
-constexpr std::uint32_t KeyA = 30; // evdev
-
-/// Key and pointer input on one compositor, as someone at the desk gives it.
-class Hand
-{
-public:
-    virtual ~Hand() = default;
-    virtual bool pressKey() = 0;
-    virtual bool movePointer() = 0;
-};
-
-class KWinHand : public Hand
-{
-public:
-    bool ready() const { return m_input.isReady(); }
-    bool pressKey() override { return m_input.pressKey(KeyA); }
-    bool movePointer() override { return m_input.movePointer(40, 30); }
-
-private:
-    FakeWaylandInput m_input;
-};
-
-class MutterHand : public Hand
-{
-public:
-    bool start() { return m_desktop.start(); }
-    QString failure() const { return m_desktop.failure(); }
-    bool pressKey() override { return m_desktop.pressKey(KeyA); }
-    bool movePointer() override { return m_desktop.movePointer(40, 30); }
-
-private:
-    MutterRemoteDesktop m_desktop;
-};
-
 /// A test's own session: its folders, sound server and compositor, and OSTREL_WAYLAND_IDLE as
 /// the row forces it.
 struct WaylandSession
@@ -66,20 +29,6 @@ struct WaylandSession
     PrivateSoundServer sound;
     HeadlessCompositor compositor;
 };
-
-std::unique_ptr<Hand> handOn(Compositor which)
-{
-    if (which == Compositor::KWin) {
-        auto hand = std::make_unique<KWinHand>();
-        return hand->ready() ? std::move(hand) : nullptr;
-    }
-    auto hand = std::make_unique<MutterHand>();
-    if (!hand->start()) {
-        qWarning() << "no remote desktop session:" << hand->failure();
-        return nullptr;
-    }
-    return hand;
-}
 
 /// Started armed with the one switch, and watching by the mechanism.
 void startWatching(Program& program, const QString& switchName, const QString& enabledLine,

@@ -1,6 +1,7 @@
 // The desktop's input through Mutter's IdleMonitor: a real headless Mutter of the test's own on
 // a session bus of its own, its input injected through Mutter's remote desktop service, and the
 // source on a bus connection like the program's session bus.
+#include "ActivityRecorder.h"
 #include "platform/dbus/MutterIdleMonitor.h"
 
 #include "HeadlessCompositor.h"
@@ -16,21 +17,6 @@
 #include <memory>
 
 namespace {
-struct Recorder : ActivityListener
-{
-    void activityDetected() override
-    {
-        ++activity;
-        if (onActivity)
-            onActivity();
-    }
-    void idleStarted() override { ++idles; }
-    void activityWatchCancelled() override { ++cancels; }
-    int activity = 0;
-    int idles = 0;
-    int cancels = 0;
-    std::function<void()> onActivity;
-};
 
 const QString IdleMonitor = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 const QString CoreMonitor = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
@@ -102,22 +88,22 @@ private slots:
     void eachInputIsActivityAndQuietIsNothing()
     {
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         QVERIFY(source.answers());
         QCOMPARE(source.start(recorder), std::optional(ActivityWatch::Gnome));
 
         QVERIFY(m_input->pressKey(KEY_A));
-        QTRY_VERIFY(recorder.activity >= 1);
+        QTRY_VERIFY(recorder.activities >= 1);
         // The watch fires once: another input is heard only through the one made after it.
         QTest::qWait(100);
-        const int afterKey = recorder.activity;
+        const int afterKey = recorder.activities;
         QVERIFY(m_input->movePointer(10, 5));
-        QTRY_VERIFY(recorder.activity > afterKey);
+        QTRY_VERIFY(recorder.activities > afterKey);
 
         QTest::qWait(100);
-        const int settled = recorder.activity;
+        const int settled = recorder.activities;
         QTest::qWait(1200);
-        QCOMPARE(recorder.activity, settled);
+        QCOMPARE(recorder.activities, settled);
         QCOMPARE(recorder.idles, 0);
         QCOMPARE(recorder.cancels, 0);
     }
@@ -125,7 +111,7 @@ private slots:
     void activityArrivesSoonAfterInput()
     {
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         QElapsedTimer sinceInput;
         QList<qint64> latenciesUs;
         recorder.onActivity = [&] {
@@ -152,7 +138,7 @@ private slots:
     {
         FiredWatches fired(m_connection->bus());
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         // A second start takes the first one's place; a second stop is harmless.
         QVERIFY(source.start(recorder));
         QVERIFY(source.start(recorder));
@@ -163,24 +149,24 @@ private slots:
         QVERIFY(m_input->movePointer(-4, 4));
         QTest::qWait(300);
         QCOMPARE(fired.ids, QList<uint>{});
-        QCOMPARE(recorder.activity, 0);
+        QCOMPARE(recorder.activities, 0);
 
         // Started again, it watches again.
         QVERIFY(source.start(recorder));
         QVERIFY(m_input->pressKey(KEY_C));
-        QTRY_VERIFY(recorder.activity >= 1);
+        QTRY_VERIFY(recorder.activities >= 1);
     }
 
     void aStopFromTheNoticeLeavesNoWatch()
     {
         FiredWatches fired(m_connection->bus());
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         // The next watch is on its way when the listener stops: it must not outlive the stop.
         recorder.onActivity = [&] { source.stop(); };
         QVERIFY(source.start(recorder));
         QVERIFY(m_input->pressKey(KEY_D));
-        QTRY_COMPARE(recorder.activity, 1);
+        QTRY_COMPARE(recorder.activities, 1);
         QTest::qWait(100);
         QVERIFY(m_connection->roundTrip());
         fired.ids.clear();
@@ -188,13 +174,13 @@ private slots:
         QVERIFY(m_input->movePointer(6, -6));
         QTest::qWait(300);
         QCOMPARE(fired.ids, QList<uint>{});
-        QCOMPARE(recorder.activity, 1);
+        QCOMPARE(recorder.activities, 1);
     }
 
     void aLostCompositorCancelsOnceAndNothingAnswersAfter()
     {
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         QVERIFY(source.start(recorder));
         m_compositor->kill();
         QTRY_COMPARE(recorder.cancels, 1);
@@ -209,14 +195,14 @@ private slots:
         QCOMPARE(newcomer.start(recorder), std::nullopt);
         QTest::qWait(100);
         QCOMPARE(recorder.cancels, 1);
-        QCOMPARE(recorder.activity, 0);
+        QCOMPARE(recorder.activities, 0);
         QCOMPARE(recorder.idles, 0);
     }
 
     void aLostBusCancelsOnce()
     {
         MutterIdleMonitor source(m_connection->bus());
-        Recorder recorder;
+        ActivityRecorder recorder;
         QVERIFY(source.start(recorder));
         m_compositor->killBus();
         QTRY_COMPARE(recorder.cancels, 1);

@@ -1,5 +1,6 @@
 // The Wayland idle watch on a real headless KWin of the test's own, through ext-idle-notify and
 // KDE's idle protocol, with input injected through KWin's fake-input; no X server.
+#include "ActivityRecorder.h"
 #include "platform/wayland/WaylandIdleSource.h"
 
 #include "FakeWaylandInput.h"
@@ -45,21 +46,6 @@ qsizetype openFiles()
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
 }
 
-struct Recorder : ActivityListener
-{
-    void activityDetected() override { ++activities; }
-    void idleStarted() override { ++idles; }
-    void activityWatchCancelled() override
-    {
-        ++cancels;
-        if (onCancel)
-            onCancel();
-    }
-    int activities = 0;
-    int idles = 0;
-    int cancels = 0;
-    std::function<void()> onCancel;
-};
 } // namespace
 
 class TestWaylandIdleSource : public QObject
@@ -93,7 +79,7 @@ private slots:
         FakeWaylandInput input;
         QVERIFY(input.isReady());
         WaylandIdleSource source(only, IdleTimeoutMs);
-        Recorder recorder;
+        ActivityRecorder recorder;
 
         const qsizetype filesBeforeStart = openFiles();
         QElapsedTimer sinceStart;
@@ -137,7 +123,7 @@ private slots:
         auto window = std::make_unique<IdleInhibitingWindow>();
         QVERIFY(window->show());
         WaylandIdleSource source(only, IdleTimeoutMs);
-        Recorder recorder;
+        ActivityRecorder recorder;
 
         QCOMPARE(source.start(recorder), expected);
         QTest::qWait(IdleTimeoutMs * 5);
@@ -156,7 +142,7 @@ private slots:
         HeadlessCompositor kwin(Compositor::KWin);
         startKWin(kwin);
         WaylandIdleSource source(only, IdleTimeoutMs);
-        Recorder recorder;
+        ActivityRecorder recorder;
         std::optional<std::optional<ActivityWatch>> restartedOnCancel;
         // Told after the read, the listener may start again at once.
         recorder.onCancel = [&] { restartedOnCancel = source.start(recorder); };
@@ -181,7 +167,7 @@ private slots:
         QVERIFY(QFile::link(
             qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + HeadlessCompositor::Socket, fallback));
         WaylandIdleSource source(std::nullopt, IdleTimeoutMs);
-        Recorder recorder;
+        ActivityRecorder recorder;
 
         qunsetenv("WAYLAND_DISPLAY");
         QCOMPARE(source.start(recorder), NoWatch);
