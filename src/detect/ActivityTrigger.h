@@ -13,6 +13,7 @@ public:
     Switch switchOf() const override { return m_switch; }
     void start() override { m_activity.want(m_switch, true); }
     void stop() override { m_activity.want(m_switch, false); }
+    void armedPeriodActive(bool active) override { m_activity.setArmedPeriodActive(active); }
     void stopTimers() override { m_activity.stopTimers(); }
 
 private:

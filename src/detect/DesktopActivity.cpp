@@ -48,6 +48,9 @@ void DesktopActivity::want(Switch s, bool on)
 
 void DesktopActivity::setArmedPeriodActive(bool active)
 {
+    // Each of the switches' triggers passes the news on; the first one counts.
+    if (active == m_armedPeriodActive)
+        return;
     m_armedPeriodActive = active;
     if (active) {
         // Each armed period tells anew what watches and what blinds it.

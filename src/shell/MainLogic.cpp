@@ -141,8 +141,6 @@ void MainLogic::addActivityTriggers()
     DesktopActivity& activity = *m_parts.desktopActivity;
     for (const Switch s : {Switch::ActMouDetectToggle, Switch::ActKeyDetectToggle})
         m_parts.triggers->add(std::make_unique<ActivityTrigger>(s, activity));
-    QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,
-                     [&activity](bool active) { activity.setArmedPeriodActive(active); });
     m_view.setHint(Tunable::trkMouseSensivity, DesktopActivity::SensitivityHint);
 }
 
