@@ -123,13 +123,9 @@ void AlarmController::AlarmStopStart(bool start)
 void AlarmController::ActivateAlarm(ReportEvent event, const QString& detail)
 {
     // Called for every block of a loud sound: a rejected trigger only looks.
-    if (!armed() || m_timActivationDelay.isEnabled() || m_timTempMute.isEnabled() ||
-        !m_queue.isEmpty() || m_playback.IsPlaying())
+    if (!accepting() || m_timTempMute.isEnabled() || !m_queue.isEmpty() || m_playback.IsPlaying())
         return;
-    m_timTempMute.setEnabled(true);
-    m_report.AddToReport(event);
-    const QString text = ReportEventText(event);
-    emit alarmAccepted(event, detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
+    accept(event, detail);
     const int seconds = m_context.tunables.value(Tunable::spnTriggerDelay);
     if (seconds <= 0) {
         m_queue.AddTask();
@@ -141,6 +137,30 @@ void AlarmController::ActivateAlarm(ReportEvent event, const QString& detail)
         m_timTriggerDelay.setEnabled(true);
         m_timTriggerDelayFlash.setEnabled(true);
     }
+}
+
+void AlarmController::ActivateAlarmNow(ReportEvent event)
+{
+    if (!accepting())
+        return;
+    accept(event, {});
+    // A delay would outlast the machine's last seconds.
+    stopDelay(m_timTriggerDelay, m_timTriggerDelayFlash, Lamp::shpLedTriggerDelay);
+    if (m_queue.isEmpty() && !m_playback.IsPlaying())
+        m_queue.AddTask();
+}
+
+bool AlarmController::accepting() const
+{
+    return armed() && !m_timActivationDelay.isEnabled();
+}
+
+void AlarmController::accept(ReportEvent event, const QString& detail)
+{
+    m_timTempMute.setEnabled(true);
+    m_report.AddToReport(event);
+    const QString text = ReportEventText(event);
+    emit alarmAccepted(event, detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
 }
 
 void AlarmController::TimTriggerDelayTimer()

@@ -34,6 +34,7 @@ public:
     /// true completes the activation, false disarms.
     void AlarmStopStart(bool start);
     void ActivateAlarm(ReportEvent event, const QString& detail = {}) override;
+    void ActivateAlarmNow(ReportEvent event) override;
     /// A key released anywhere in the main window: Esc disarms, through the PIN gate.
     void FormKeyUp(int key);
     /// At the main window's first activation: the armed period running at the last close
@@ -63,6 +64,10 @@ public:
 
 private:
     void disarm();
+    /// Whether triggers are taken at all: armed and past the activation delay.
+    bool accepting() const;
+    /// The trigger is taken: the mute begins, the report and the alerts hear of it.
+    void accept(ReportEvent event, const QString& detail);
     void TimActivationDelayTimer();
     void TimTriggerDelayTimer();
     void flash(Lamp lamp);

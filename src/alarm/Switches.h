@@ -19,9 +19,11 @@ enum class Switch
     ActSimToggle,
     ActKeyDetectToggle,
     ActPowerDetectToggle,
+    ActLidDetectToggle,
+    ActSleepDetectToggle,
     ActUsbDetectToggle
 };
-constexpr std::size_t SwitchCount = 7;
+constexpr std::size_t SwitchCount = 9;
 
 /// Where a switch's control sits: a picture button in the header, or a checkable item of the
 /// "Options" menu.

@@ -30,6 +30,7 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::TerminatedWhileArmed:
     case ReportEvent::ClosedWhileArmed:
     case ReportEvent::RestartedAfterUncleanStop:
+    case ReportEvent::ResumedFromSuspend:
     case ReportEvent::DesktopActivityBlocked:
         return {AlertKind::Tamper};
     case ReportEvent::AudioDeviceLost:
@@ -41,6 +42,9 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::KeyboardDetected:
     case ReportEvent::DesktopActivityDetected:
     case ReportEvent::PowerCordUnplugged:
+    case ReportEvent::LidClosed:
+    case ReportEvent::SuspendWhileArmed:
+    case ReportEvent::ShutdownWhileArmed:
     case ReportEvent::UsbDeviceRemoved:
     case ReportEvent::AlarmSimulated:
         return {AlertKind::Trigger, true};
@@ -54,8 +58,11 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::SimulationEnabled:
     case ReportEvent::KeyboardDetectionEnabled:
     case ReportEvent::PowerCordDetectionEnabled:
+    case ReportEvent::LidDetectionEnabled:
+    case ReportEvent::SleepDetectionEnabled:
     case ReportEvent::UsbDetectionEnabled:
     case ReportEvent::PowerCordOnBattery:
+    case ReportEvent::LidMayStillSuspend:
     case ReportEvent::DetectionUnavailable:
     case ReportEvent::NoSoundServer:
     case ReportEvent::DesktopActivityWatch:

@@ -50,11 +50,12 @@ public:
     /// The program ends: events are handled for at most `wait` until the outbox has delivered
     /// what it holds, then as stop().
     void finish(std::chrono::milliseconds wait);
+    /// Whether events wait in the outbox.
+    bool delivering() const;
 
 private:
     /// How often the end looks whether the outbox is empty.
     static constexpr int FinishPollMs = 20;
-    bool delivering() const;
 
     Collaborators m_with;
     std::unique_ptr<AlertTransport> m_transport;

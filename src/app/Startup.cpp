@@ -9,6 +9,7 @@
 #include "fmMain.h"
 #include "fmThanx.h"
 #include "platform/audio/AudioBackendChoice.h"
+#include "platform/dbus/LogindManager.h"
 #include "platform/dbus/UPowerSupply.h"
 #include "platform/desktop/DesktopUrlOpener.h"
 #include "platform/desktop/SessionActivity.h"
@@ -118,12 +119,32 @@ int RunOstrel(int argc, char** argv)
     // teardown runs and its settings reach the file; it listens once the window is made.
     TerminationSignals termination;
     UPowerSupply power(QDBusConnection::systemBus());
+    UPowerSupply lid(QDBusConnection::systemBus());
+    LogindManager lidLogin(QDBusConnection::systemBus());
+    LogindManager sleepLogin(QDBusConnection::systemBus());
     TfrmMain window;
-    MainLogic logic(MainServices{store, clock, timers, random, messages, LocaleTimeSeparator(),
-                                 makePlayback, soundFiles, *audio, autostart, desktopInput,
-                                 desktopInput, desktopActivity.get(), usbDevices, urls, programs,
+    MainLogic logic(MainServices{store,
+                                 clock,
+                                 timers,
+                                 random,
+                                 messages,
+                                 LocaleTimeSeparator(),
+                                 makePlayback,
+                                 soundFiles,
+                                 *audio,
+                                 autostart,
+                                 desktopInput,
+                                 desktopInput,
+                                 desktopActivity.get(),
+                                 usbDevices,
+                                 urls,
+                                 programs,
                                  [] { return std::make_unique<NetworkAlertTransport>(); },
-                                 termination, power},
+                                 termination,
+                                 power,
+                                 lid,
+                                 lidLogin,
+                                 sleepLogin},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());

@@ -26,6 +26,8 @@ public:
     bool watching() const { return m_watching; }
 
 protected:
+    /// The switch's name, as its menu item and the report show it.
+    QString caption() const { return QString::fromUtf8(RowOf(switchOf()).caption); }
     /// Both hold now: the armed period is active and the switch is on.
     virtual void beginWatch() = 0;
     /// One of them ended.

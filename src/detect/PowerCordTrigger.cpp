@@ -23,8 +23,7 @@ void PowerCordTrigger::beginWatch()
         return;
     }
     // The switch stays on: the watch begins when the service appears.
-    m_with.report.AddToReport(ReportEvent::DetectionUnavailable,
-                              QString::fromUtf8(RowOf(switchOf()).caption));
+    m_with.report.AddToReport(ReportEvent::DetectionUnavailable, caption());
 }
 
 void PowerCordTrigger::endWatch()

@@ -2,12 +2,15 @@
 
 #include <optional>
 
-/// What feeds the machine, as the system's power service last told.
+/// What feeds the machine and where its lid is, as the system's power service last told.
 struct PowerState
 {
     bool onBattery = false;
     /// Line-power supplies (mains adapters) that are online.
     int linesOnline = 0;
+    /// A desktop machine has no lid.
+    bool lidPresent = false;
+    bool lidClosed = false;
 
     bool operator==(const PowerState&) const = default;
 };
@@ -24,8 +27,8 @@ public:
     virtual void powerSupplyChanged(const PowerState& state) = 0;
 };
 
-/// The system's power service: whether the machine runs on battery and which mains supplies
-/// are online, told on each change.
+/// The system's power service: whether the machine runs on battery, which mains supplies are
+/// online and whether its lid is closed, told on each change.
 class PowerSupplySource
 {
 public:

@@ -28,7 +28,7 @@ void UsbRemovalTrigger::beginWatch()
 {
     const std::optional<std::vector<UsbDevice>> present = m_source.start(*this);
     if (!present) {
-        m_report.AddToReport(ReportEvent::DetectionUnavailable, QStringLiteral("USB Detection"));
+        m_report.AddToReport(ReportEvent::DetectionUnavailable, caption());
         return;
     }
     for (const UsbDevice& device : *present)

@@ -16,10 +16,16 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Keyboard Detection - Enabled");
     case ReportEvent::PowerCordDetectionEnabled:
         return QStringLiteral("Power Cord Detection - Enabled");
+    case ReportEvent::LidDetectionEnabled:
+        return QStringLiteral("Lid Detection - Enabled");
+    case ReportEvent::SleepDetectionEnabled:
+        return QStringLiteral("Sleep and Shutdown Detection - Enabled");
     case ReportEvent::UsbDetectionEnabled:
         return QStringLiteral("USB Detection - Enabled");
     case ReportEvent::PowerCordOnBattery:
         return QStringLiteral("Power Cord Detection - on battery");
+    case ReportEvent::LidMayStillSuspend:
+        return QStringLiteral("Lid Detection - the desktop may still suspend on lid close");
     case ReportEvent::DetectionUnavailable:
         return QStringLiteral("%1 - unavailable").arg(argument);
     case ReportEvent::AlarmActivated:
@@ -32,6 +38,8 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Alarm - Closed while armed");
     case ReportEvent::RestartedAfterUncleanStop:
         return QStringLiteral("Alarm - Restarted after an unclean stop");
+    case ReportEvent::ResumedFromSuspend:
+        return QStringLiteral("Resumed from suspend while armed");
     case ReportEvent::MicrophoneDetected:
         return QStringLiteral("Microphone detected");
     case ReportEvent::MouseDetected:
@@ -42,6 +50,12 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Desktop activity detected");
     case ReportEvent::PowerCordUnplugged:
         return QStringLiteral("Power cord unplugged");
+    case ReportEvent::LidClosed:
+        return QStringLiteral("Lid closed");
+    case ReportEvent::SuspendWhileArmed:
+        return QStringLiteral("Suspend while armed");
+    case ReportEvent::ShutdownWhileArmed:
+        return QStringLiteral("Shutdown while armed");
     case ReportEvent::UsbDeviceRemoved:
         return QStringLiteral("USB device removed");
     case ReportEvent::AlarmSimulated:

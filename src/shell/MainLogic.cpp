@@ -13,10 +13,12 @@
 #include "detect/ActivityTrigger.h"
 #include "detect/AlarmSimulation.h"
 #include "detect/KeyboardDetector.h"
+#include "detect/LidTrigger.h"
 #include "detect/MicrophoneDetector.h"
 #include "detect/MouseDetector.h"
 #include "detect/PowerCordTrigger.h"
 #include "detect/RecordingControl.h"
+#include "detect/SleepTrigger.h"
 #include "detect/Triggers.h"
 #include "detect/UsbRemovalTrigger.h"
 #include "gVars.h"
@@ -111,6 +113,11 @@ void MainLogic::createTriggers()
             alarm, m_services.random, m_view, m_services.timers, m_view}));
     triggers.add(std::make_unique<PowerCordTrigger>(
         PowerCordTrigger::Collaborators{alarm, m_services.power, *m_parts.report}));
+    triggers.add(std::make_unique<LidTrigger>(
+        LidTrigger::Collaborators{alarm, m_services.lid, m_services.lidLogin, *m_parts.report}));
+    triggers.add(std::make_unique<SleepTrigger>(SleepTrigger::Collaborators{
+        alarm, m_services.sleepLogin, *m_parts.report, m_services.timers,
+        [this] { return m_parts.playback->IsPlaying() && !m_parts.alerts->delivering(); }}));
     triggers.add(
         std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
     QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,

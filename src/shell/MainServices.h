@@ -12,6 +12,7 @@ class AutostartEntry;
 class Clock;
 class EndSignals;
 class KeyEventSource;
+class LoginManager;
 class MessageBoxes;
 class PointerEventSource;
 class PowerSupplySource;
@@ -51,4 +52,10 @@ struct MainServices
     EndSignals& endSignals;
     /// The machine's power: on battery or on the mains, for the power cord switch.
     PowerSupplySource& power;
+    /// The same service watched once more, for the lid switch.
+    PowerSupplySource& lid;
+    /// The login manager, watched once for the lid switch and once for the sleep and shutdown
+    /// switch.
+    LoginManager& lidLogin;
+    LoginManager& sleepLogin;
 };

@@ -214,6 +214,8 @@ private slots:
                                     "Reset Settings to Default",
                                     "Keyboard Detection",
                                     "Power Cord Detection",
+                                    "Lid Detection",
+                                    "Sleep and Shutdown Detection",
                                     "USB Detection",
                                     "Protection...",
                                     "-",

@@ -75,8 +75,22 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Audio device restored");
     case ReportEvent::PowerCordDetectionEnabled:
         return QStringLiteral("Power Cord Detection - Enabled");
+    case ReportEvent::LidDetectionEnabled:
+        return QStringLiteral("Lid Detection - Enabled");
+    case ReportEvent::SleepDetectionEnabled:
+        return QStringLiteral("Sleep and Shutdown Detection - Enabled");
     case ReportEvent::UsbDetectionEnabled:
         return QStringLiteral("USB Detection - Enabled");
+    case ReportEvent::LidMayStillSuspend:
+        return QStringLiteral("Lid Detection - the desktop may still suspend on lid close");
+    case ReportEvent::LidClosed:
+        return QStringLiteral("Lid closed");
+    case ReportEvent::SuspendWhileArmed:
+        return QStringLiteral("Suspend while armed");
+    case ReportEvent::ShutdownWhileArmed:
+        return QStringLiteral("Shutdown while armed");
+    case ReportEvent::ResumedFromSuspend:
+        return QStringLiteral("Resumed from suspend while armed");
     case ReportEvent::PowerCordOnBattery:
         return QStringLiteral("Power Cord Detection - on battery");
     case ReportEvent::DetectionUnavailable:
@@ -124,6 +138,8 @@ QString kindOfLineWords(const QString& message)
         {QStringLiteral("Alarm - Restarted after an unclean stop"), AlertKind::Tamper},
         {QStringLiteral("Audio device lost"), AlertKind::Tamper},
         {QStringLiteral("Audio device restored"), AlertKind::Tamper},
+        // A suspend that went through while armed.
+        {QStringLiteral("Resumed from suspend while armed"), AlertKind::Tamper},
         // What blinds the watch of a Wayland desktop.
         {QStringLiteral(
              "Desktop activity detection blocked by an application keeping the screen awake"),

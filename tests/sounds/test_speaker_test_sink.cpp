@@ -3,6 +3,7 @@
 #include "FakeAutostart.h"
 #include "FakeEndSignals.h"
 #include "FakeKeySource.h"
+#include "FakeLoginManager.h"
 #include "FakeMessageBoxes.h"
 #include "FakePointerSource.h"
 #include "FakePowerSupply.h"
@@ -68,15 +69,34 @@ private slots:
         FakeProgramLauncher programs;
         FakeEndSignals endSignals;
         FakePowerSupply power;
+        FakeLoginManager login;
         TfrmMain window;
-        MainLogic logic(
-            MainServices{store, clock, clock, random, messages, QStringLiteral(":"),
-                         [&](const TunableValues& tunables) {
-                             return std::make_unique<AlarmSoundPlayer>(*audio, tunables, random);
-                         },
-                         soundFiles, *audio, autostart, pointer, keys, nullptr, usb, urls, programs,
-                         [] { return std::make_unique<FakeAlertTransport>(); }, endSignals, power},
-            window);
+        MainLogic logic(MainServices{store,
+                                     clock,
+                                     clock,
+                                     random,
+                                     messages,
+                                     QStringLiteral(":"),
+                                     [&](const TunableValues& tunables) {
+                                         return std::make_unique<AlarmSoundPlayer>(*audio, tunables,
+                                                                                   random);
+                                     },
+                                     soundFiles,
+                                     *audio,
+                                     autostart,
+                                     pointer,
+                                     keys,
+                                     nullptr,
+                                     usb,
+                                     urls,
+                                     programs,
+                                     [] { return std::make_unique<FakeAlertTransport>(); },
+                                     endSignals,
+                                     power,
+                                     power,
+                                     login,
+                                     login},
+                        window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());
         window.findChild<QListWidget*>("chklbSounds")->setCurrentRow(0);

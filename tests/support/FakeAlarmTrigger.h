@@ -14,6 +14,13 @@ public:
         requests << ReportEventText(event);
         details << detail;
     }
+    void ActivateAlarmNow(ReportEvent event) override
+    {
+        requests << ReportEventText(event);
+        details << QString();
+        ++urgent;
+    }
     QStringList requests;
+    int urgent = 0;
     QStringList details;
 };

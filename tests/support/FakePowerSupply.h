@@ -7,6 +7,8 @@
 class FakePowerSupply : public PowerSupplySource
 {
 public:
+    FakePowerSupply() = default;
+    explicit FakePowerSupply(PowerState initial) : state(initial) {}
     std::optional<PowerState> start(PowerSupplyListener& listener) override
     {
         ++starts;
@@ -19,7 +21,14 @@ public:
 
     bool watching() const { return m_listener != nullptr; }
     /// The mains cord goes in (true) or out, and the machine turns off its battery or to it.
-    void plug(bool in) { change(PowerState{!in, in ? 1 : 0}); }
+    void plug(bool in) { change(PowerState{!in, in ? 1 : 0, state.lidPresent, state.lidClosed}); }
+    /// The lid closes (true) or opens.
+    void closeLid(bool closed)
+    {
+        PowerState now = state;
+        now.lidClosed = closed;
+        change(now);
+    }
     /// The service tells of a new state.
     void change(PowerState now)
     {

@@ -6,6 +6,7 @@
 #include "FakeAutostart.h"
 #include "FakeEndSignals.h"
 #include "FakeKeySource.h"
+#include "FakeLoginManager.h"
 #include "FakeMessageBoxes.h"
 #include "FakePlayback.h"
 #include "FakePointerSource.h"
@@ -55,6 +56,9 @@ struct FakeServices
     FakeProgramLauncher programs;
     FakeEndSignals endSignals;
     FakePowerSupply power;
+    FakePowerSupply lid{PowerState{false, 1, true, false}};
+    FakeLoginManager lidLogin;
+    FakeLoginManager sleepLogin;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
     FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
@@ -87,6 +91,9 @@ struct FakeServices
                                 return fake;
                             },
                             endSignals,
-                            power};
+                            power,
+                            lid,
+                            lidLogin,
+                            sleepLogin};
     }
 };

@@ -12,6 +12,8 @@ const QString DaemonInterface = QStringLiteral("org.freedesktop.UPower");
 const QString DeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString OnBattery = QStringLiteral("OnBattery");
+const QString LidIsPresent = QStringLiteral("LidIsPresent");
+const QString LidIsClosed = QStringLiteral("LidIsClosed");
 const QString Online = QStringLiteral("Online");
 const QString Type = QStringLiteral("Type");
 constexpr uint LinePowerType = 1;
@@ -102,6 +104,8 @@ std::optional<PowerState> UPowerSupply::readAll()
     if (!devices.isValid())
         return std::nullopt;
     m_onBattery = daemon->value(OnBattery).toBool();
+    m_lidPresent = daemon->value(LidIsPresent).toBool();
+    m_lidClosed = daemon->value(LidIsClosed).toBool();
     for (const QDBusObjectPath& device : devices.value()) {
         const std::optional<QVariantMap> values = properties(device.path(), DeviceInterface);
         if (values && values->value(Type).toUInt() == LinePowerType)
@@ -115,7 +119,8 @@ PowerState UPowerSupply::state() const
 {
     return PowerState{m_onBattery,
                       int(std::count_if(m_linesOnline.begin(), m_linesOnline.end(),
-                                        [](const auto& line) { return line.second; }))};
+                                        [](const auto& line) { return line.second; })),
+                      m_lidPresent, m_lidClosed};
 }
 
 void UPowerSupply::refresh()
@@ -133,20 +138,24 @@ void UPowerSupply::onPropertiesChanged(const QString& interface, const QVariantM
     const bool daemon = interface == DaemonInterface && message.path() == DaemonPath;
     if (!daemon && interface != DeviceInterface)
         return;
-    const QString& key = daemon ? OnBattery : Online;
+    // Where each value the state holds is kept, by the name the service gives it.
+    std::map<QString, bool*> values;
+    if (daemon)
+        values = {
+            {OnBattery, &m_onBattery}, {LidIsPresent, &m_lidPresent}, {LidIsClosed, &m_lidClosed}};
+    else if (const auto line = m_linesOnline.find(message.path()); line != m_linesOnline.end())
+        values = {{Online, &line->second}};
     // A value told only as invalid is read whole again.
-    if (invalidated.contains(key)) {
+    if (std::any_of(values.begin(), values.end(),
+                    [&](const auto& value) { return invalidated.contains(value.first); })) {
         refresh();
         return;
     }
-    if (!changed.contains(key))
-        return;
     const PowerState before = state();
-    const bool value = changed.value(key).toBool();
-    if (daemon)
-        m_onBattery = value;
-    else if (const auto line = m_linesOnline.find(message.path()); line != m_linesOnline.end())
-        line->second = value;
+    for (const auto& [name, value] : values) {
+        if (changed.contains(name))
+            *value = changed.value(name).toBool();
+    }
     if (state() != before)
         m_listener->powerSupplyChanged(state());
 }

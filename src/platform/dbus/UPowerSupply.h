@@ -11,9 +11,9 @@
 
 class QDBusMessage;
 
-/// The machine's power through UPower on the system bus: OnBattery of the daemon and Online of
-/// each line-power device, read whole at the start and whenever the daemon appears or returns,
-/// then followed through PropertiesChanged. Nothing polls.
+/// The machine's power through UPower on the system bus: OnBattery and the lid of the daemon
+/// and Online of each line-power device, read whole at the start and whenever the daemon appears or
+/// returns, then followed through PropertiesChanged. Nothing polls.
 class UPowerSupply : public QObject, public PowerSupplySource
 {
     Q_OBJECT
@@ -45,5 +45,7 @@ private:
     PowerSupplyListener* m_listener = nullptr;
     bool m_read = false; // the state below holds the daemon's
     bool m_onBattery = false;
+    bool m_lidPresent = false;
+    bool m_lidClosed = false;
     std::map<QString, bool> m_linesOnline; // by device path
 };
