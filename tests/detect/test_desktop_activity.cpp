@@ -23,9 +23,6 @@ struct WaylandLogic : StartedLogic
         : StartedLogic(switches, pinHash, {}, Session::Wayland)
     {
     }
-    AlarmController& alarm() { return *logic.parts().controller; }
-    void arm() { alarm().ActActivateToggleExecute(); }
-    void disarm() { alarm().FormKeyUp(Qt::Key_Escape); }
 };
 } // namespace
 

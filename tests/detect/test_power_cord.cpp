@@ -14,18 +14,6 @@ const QString Unavailable = QStringLiteral("Power Cord Detection - unavailable")
 struct PowerLogic : StartedLogic
 {
     PowerLogic() : StartedLogic({QStringLiteral("ActPowerDetectToggle")}) {}
-    AlarmController& alarm() { return *logic.parts().controller; }
-    void arm() { alarm().ActActivateToggleExecute(); }
-    void disarm() { alarm().FormKeyUp(Qt::Key_Escape); }
-    /// Lets a raised alarm's sound and its mute pass, so that the next trigger counts.
-    void quieten() { clock.advance(60000); }
-    int count(const QString& message) { return int(reportMessages().count(message)); }
-    /// Whether an alarm sound has played by a second from now.
-    bool sounded()
-    {
-        clock.advance(1000);
-        return !playback->played.isEmpty();
-    }
 };
 } // namespace
 

@@ -22,9 +22,6 @@ struct UsbLogic : StartedLogic
         : StartedLogic(switchOn ? QStringList{"ActUsbDetectToggle"} : QStringList{}, {}, alertUrl)
     {
     }
-    AlarmController& alarm() { return *logic.parts().controller; }
-    void arm() { alarm().ActActivateToggleExecute(); }
-    void disarm() { alarm().FormKeyUp(Qt::Key_Escape); }
     qsizetype removals() { return reportMessages().count(Removed); }
 };
 } // namespace

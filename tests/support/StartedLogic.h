@@ -3,6 +3,7 @@
 #include "FakeMainView.h"
 #include "FakeServices.h"
 #include "SoundTestFiles.h"
+#include "alarm/AlarmController.h"
 #include "report/ReportLog.h"
 #include "shell/gVars.h"
 
@@ -33,6 +34,20 @@ struct StartedLogic : FakeServices
         created = logic.FormCreate();
         logic.FormActivate();
     }
+
+    AlarmController& alarm() { return *logic.parts().controller; }
+    void arm() { alarm().ActActivateToggleExecute(); }
+    void disarm() { alarm().FormKeyUp(Qt::Key_Escape); }
+    /// Lets a raised alarm's sound and its mute pass, so that the next trigger counts.
+    void quieten() { clock.advance(60000); }
+    /// Whether an alarm sound has played by a second from now.
+    bool sounded()
+    {
+        clock.advance(1000);
+        return !playback->played.isEmpty();
+    }
+    /// How often the report has the message.
+    int count(const QString& message) { return int(reportMessages().count(message)); }
 
     /// The report's messages without their time stamps.
     QStringList reportMessages()
