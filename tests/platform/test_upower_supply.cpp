@@ -57,16 +57,20 @@ private slots:
         const QString battery = r.upower.addDevice("battery_BAT0", 2, true);
         QVERIFY(!first.isEmpty() && !second.isEmpty() && !battery.isEmpty());
 
-        QCOMPARE(r.source->start(r.heard), std::optional(PowerState{false, 2}));
+        QCOMPARE(r.source->start(r.heard), std::optional(PowerState{false, 2, true, false}));
         QVERIFY(r.upower.setOnline(first, false));
-        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{false, 1}}), NoticeMs);
+        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{false, 1, true, false}}),
+                                  NoticeMs);
         // A battery's values are none of a mains supply's.
         QVERIFY(r.upower.setOnline(battery, false));
         QTest::qWait(QuietMs);
         QCOMPARE(r.heard.changes.size(), 1);
         QVERIFY(r.upower.setOnBattery(true));
         QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes.size(), 2, NoticeMs);
-        QCOMPARE(r.heard.changes.last(), (PowerState{true, 1}));
+        QCOMPARE(r.heard.changes.last(), (PowerState{true, 1, true, false}));
+        QVERIFY(r.upower.setLidClosed(true));
+        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes.size(), 3, NoticeMs);
+        QCOMPARE(r.heard.changes.last(), (PowerState{true, 1, true, true}));
         QVERIFY(r.heard.reads.isEmpty());
     }
 
@@ -75,13 +79,14 @@ private slots:
         Rig r;
         QVERIFY(r.source);
         QVERIFY(r.upower.start(true));
-        QCOMPARE(r.source->start(r.heard), std::optional(PowerState{true, 0}));
+        QCOMPARE(r.source->start(r.heard), std::optional(PowerState{true, 0, true, false}));
         const QString adapter = r.upower.addAdapter("line_power_AC", true);
         QVERIFY(!adapter.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{true, 1}}), NoticeMs);
+        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{true, 1, true, false}}),
+                                  NoticeMs);
         QVERIFY(r.upower.removeDevice(adapter));
         QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes.size(), 2, NoticeMs);
-        QCOMPARE(r.heard.changes.last(), (PowerState{true, 0}));
+        QCOMPARE(r.heard.changes.last(), (PowerState{true, 0, true, false}));
     }
 
     void aDaemonThatAppearsOrReturnsIsReadWhole()
@@ -90,14 +95,16 @@ private slots:
         QVERIFY(r.source);
         QCOMPARE(r.source->start(r.heard), std::nullopt);
         QVERIFY(r.upower.start(false));
-        QTRY_COMPARE_WITH_TIMEOUT(r.heard.reads, QList({PowerState{false, 0}}), NoticeMs);
+        QTRY_COMPARE_WITH_TIMEOUT(r.heard.reads, QList({PowerState{false, 0, true, false}}),
+                                  NoticeMs);
         QVERIFY(r.upower.setOnBattery(true));
-        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{true, 0}}), NoticeMs);
+        QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes, QList({PowerState{true, 0, true, false}}),
+                                  NoticeMs);
 
         r.upower.kill();
         QVERIFY(r.upower.start(false));
         QTRY_COMPARE_WITH_TIMEOUT(r.heard.reads.size(), 2, NoticeMs);
-        QCOMPARE(r.heard.reads.last(), (PowerState{false, 0}));
+        QCOMPARE(r.heard.reads.last(), (PowerState{false, 0, true, false}));
         // The returned daemon's changes reach the source through the hooks made for the first.
         QVERIFY(r.upower.setOnBattery(true));
         QTRY_COMPARE_WITH_TIMEOUT(r.heard.changes.size(), 2, NoticeMs);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A system bus of one test's own with a python-dbusmock template serving on it, so the test can
-// kill the service and start it again without touching the machine's. While it lives,
-// DBUS_SYSTEM_BUS_ADDRESS names it: the program and the mock meet there.
+// A system bus of one test's own with python-dbusmock templates serving on it, so the test can
+// kill a service and start it again without touching the machine's. While it lives,
+// DBUS_SYSTEM_BUS_ADDRESS names it: the program and the mocks meet there.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -11,6 +11,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace dbus_mock {
+/// Where dbusmock takes its orders, on every object it serves.
+inline const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+inline QVariant variant(const QVariant& value)
+{
+    return QVariant::fromValue(QDBusVariant(value));
+}
+
+/// Whether the call was answered; the error is logged where it was not.
+inline bool replied(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qWarning() << reply.errorMessage();
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+} // namespace dbus_mock
 
 /// A dbusmock template: its name, the well-known name it takes, and a property of its main
 /// object that answers once it serves.
@@ -48,7 +66,6 @@ public:
 
     ~SystemBusMock()
     {
-        killMock();
         m_bus.kill();
         m_bus.waitForFinished(5000);
         QDBusConnection::disconnectFromBus(connectionName());
@@ -82,22 +99,40 @@ public:
         return QDBusConnection::connectToBus(m_address, connectionName());
     }
 
+private:
+    QString connectionName() const { return "ostrel-test-system-bus-" + m_dir.path(); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_previousAddress;
+    QString m_address;
+    QProcess m_bus;
+};
+
+/// One dbusmock template serving on the test's system bus, ended with its owner.
+class ServiceMock
+{
+public:
+    ServiceMock(const SystemBusMock& system, MockTemplate mocked)
+        : m_system(system), m_mocked(std::move(mocked))
+    {
+    }
+    ~ServiceMock() { kill(); }
+
     /// Starts dbusmock's template, with its parameters as JSON, and waits until its readiness
     /// property answers: the mock takes its name before it serves.
-    bool startMock(const MockTemplate& mocked, const QString& parameters = {})
+    bool start(const QString& parameters = {})
     {
-        m_service = mocked.service;
-        QStringList arguments{"-m", "dbusmock", "--system", "--template", mocked.name};
+        QStringList arguments{"-m", "dbusmock", "--system", "--template", m_mocked.name};
         if (!parameters.isEmpty())
             arguments << "--parameters" << parameters;
-        m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The system's interpreter, which has the dbus module.
-        m_mock.start("/usr/bin/python3", arguments);
-        if (!m_mock.waitForStarted(5000))
+        m_process.start("/usr/bin/python3", arguments);
+        if (!m_process.waitForStarted(5000))
             return false;
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            if (!get(mocked.path, mocked.interface, mocked.readyProperty).isNull())
+            if (!get(m_mocked.path, m_mocked.interface, m_mocked.readyProperty).isNull())
                 return true;
             QTest::qWait(20);
         }
@@ -105,21 +140,22 @@ public:
     }
 
     /// The service ends at once, as a crash would end it.
-    void killMock()
+    void kill()
     {
-        if (m_mock.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning)
             return;
-        m_mock.kill();
-        m_mock.waitForFinished(5000);
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
 
     /// Calls a method of the running mock's service; the reply, an error reply included.
     QDBusMessage call(const QString& path, const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) const
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(m_service, path, interface, method);
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(m_mocked.service, path, interface, method);
         message.setArguments(arguments);
-        return bus().call(message, QDBus::Block, 5000);
+        return m_system.bus().call(message, QDBus::Block, 5000);
     }
 
     /// A property of the mock's service; null when it does not answer.
@@ -144,12 +180,8 @@ public:
 private:
     static inline const QString PropertiesInterface =
         QStringLiteral("org.freedesktop.DBus.Properties");
-    QString connectionName() const { return "ostrel-test-system-bus-" + m_dir.path(); }
 
-    QTemporaryDir m_dir;
-    QByteArray m_previousAddress;
-    QString m_address;
-    QString m_service;
-    QProcess m_bus;
-    QProcess m_mock;
+    const SystemBusMock& m_system;
+    MockTemplate m_mocked;
+    QProcess m_process;
 };

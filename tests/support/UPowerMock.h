@@ -12,7 +12,6 @@ namespace upower_mock {
 inline const QString Path = QStringLiteral("/org/freedesktop/UPower");
 inline const QString Interface = QStringLiteral("org.freedesktop.UPower");
 inline const QString DeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
-inline const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 constexpr uint LinePowerType = 1;
 
 /// A method that dbusmock adds to an object: name, in and out signatures, python code.
@@ -37,24 +36,14 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod
     return argument;
 }
 
-inline QVariant variant(const QVariant& value)
-{
-    return QVariant::fromValue(QDBusVariant(value));
-}
-
-/// Whether the call was answered; the error is logged where it was not.
-inline bool replied(const QDBusMessage& reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        qWarning() << reply.errorMessage();
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
 } // namespace upower_mock
 
 class UPowerMock
 {
 public:
-    explicit UPowerMock(SystemBusMock& system) : m_system(system)
+    explicit UPowerMock(const SystemBusMock& system)
+        : m_service(system, {"upower", "org.freedesktop.UPower", upower_mock::Path,
+                             upower_mock::Interface, "OnBattery"})
     {
         qDBusRegisterMetaType<upower_mock::MockMethod>();
         qDBusRegisterMetaType<QList<upower_mock::MockMethod>>();
@@ -63,28 +52,26 @@ public:
     /// The daemon starts, on the mains or on battery, with no device.
     bool start(bool onBattery)
     {
-        using namespace upower_mock;
-        return m_system.startMock(
-            {"upower", "org.freedesktop.UPower", Path, Interface, "OnBattery"},
-            onBattery ? R"({"OnBattery": true})" : QString());
+        return m_service.start(onBattery ? R"({"OnBattery": true})" : QString());
     }
     /// The daemon ends at once, as a crash ends it.
-    void kill() { m_system.killMock(); }
+    void kill() { m_service.kill(); }
 
     /// Adds a device of the type and tells of it; its path, or nothing when the mock refused.
     QString addDevice(const QString& name, uint type, bool online)
     {
         using namespace upower_mock;
+        using namespace dbus_mock;
         const QString path = Path + "/devices/" + name;
         const QVariantMap properties{{"Type", type}, {"PowerSupply", true}, {"Online", online}};
         const bool added =
-            replied(m_system.call(
+            replied(m_service.call(
                 Path, MockInterface, "AddObject",
                 {path, DeviceInterface, properties, QVariant::fromValue(QList<MockMethod>())})) &&
-            replied(
-                m_system.call(Path, MockInterface, "EmitSignal",
-                              {Interface, "DeviceAdded", "o",
-                               QVariantList{variant(QVariant::fromValue(QDBusObjectPath(path)))}}));
+            replied(m_service.call(
+                Path, MockInterface, "EmitSignal",
+                {Interface, "DeviceAdded", "o",
+                 QVariantList{variant(QVariant::fromValue(QDBusObjectPath(path)))}}));
         return added ? path : QString();
     }
     /// A mains adapter; its path, or nothing.
@@ -96,20 +83,28 @@ public:
     bool removeDevice(const QString& path)
     {
         using namespace upower_mock;
-        return replied(m_system.call(Path, MockInterface, "RemoveDevice", {QDBusObjectPath(path)}));
+        using namespace dbus_mock;
+        return replied(
+            m_service.call(Path, MockInterface, "RemoveDevice", {QDBusObjectPath(path)}));
     }
 
     /// A device's Online alone, told with PropertiesChanged.
     bool setOnline(const QString& device, bool online)
     {
-        return m_system.set(device, upower_mock::DeviceInterface, "Online", online);
+        return m_service.set(device, upower_mock::DeviceInterface, "Online", online);
     }
     /// The daemon's OnBattery alone, told with PropertiesChanged.
     bool setOnBattery(bool onBattery)
     {
-        return m_system.set(upower_mock::Path, upower_mock::Interface, "OnBattery", onBattery);
+        return m_service.set(upower_mock::Path, upower_mock::Interface, "OnBattery", onBattery);
+    }
+
+    /// The daemon's LidIsClosed alone, told with PropertiesChanged.
+    bool setLidClosed(bool closed)
+    {
+        return m_service.set(upower_mock::Path, upower_mock::Interface, "LidIsClosed", closed);
     }
 
 private:
-    SystemBusMock& m_system;
+    ServiceMock m_service;
 };
