@@ -2,10 +2,12 @@
 
 // A small HTTP server on 127.0.0.1 for alert tests: it keeps every request it reads and answers
 // each with the status (and Location) the test sets. Never an outside address.
+#include <QDateTime>
 #include <QHostAddress>
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <vector>
 
 class LocalHttpServer : public QObject
@@ -17,6 +19,8 @@ public:
         QByteArray path;
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
+        /// When it was answered, in ms since the epoch.
+        qint64 answeredAt = 0;
     };
 
     /// Listens on the port, or on a free one when 0; false when it cannot.
@@ -54,7 +58,8 @@ public:
     }
 
     int status = 200;
-    QByteArray location; // sent with the status when set
+    QByteArray location;   // sent with the status when set
+    int answerDelayMs = 0; // a slow server answers late
 
     std::vector<Request> requests;
 
@@ -92,10 +97,17 @@ private:
         request.body = buffer.mid(headEnd + 4, length);
         m_buffers.remove(socket);
         requests.push_back(request);
+        QTimer::singleShot(answerDelayMs, socket,
+                           [this, socket, index = requests.size() - 1] { answer(socket, index); });
+    }
+
+    void answer(QTcpSocket* socket, std::size_t index)
+    {
         QByteArray answer =
             "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Length: 0\r\n";
         if (!location.isEmpty())
             answer += "Location: " + location + "\r\n";
+        requests[index].answeredAt = QDateTime::currentMSecsSinceEpoch();
         socket->write(answer + "Connection: close\r\n\r\n");
         socket->disconnectFromHost();
     }
