@@ -6,6 +6,8 @@
 # settling:
 #   (a) no switch on;  (b) the microphone switch stored on;
 #   (c) armed with the mouse and the simulation switch on, the next simulated alarm a day away;
+#   (d) as (c) with the four laptop switches on too (power cord, lid, sleep and shutdown, USB),
+#       on a system bus of its own where dbusmock plays UPower and logind;
 # each the median of WINDOWS windows of SECONDS s: the program's CPU in % of one core (utime +
 # stime; one clock tick in a 30 s window is 0.03 %), its wakeups per second (the context
 # switches of all its threads), the sound server's CPU above its idle, and at the end its
@@ -31,9 +33,12 @@ export LC_ALL=C
 source scripts/headless-env.sh
 # shellcheck source=scripts/real-program.sh
 source scripts/real-program.sh
+# shellcheck source=scripts/system-mocks.sh
+source scripts/system-mocks.sh
 require_built ostrel bench/bench_audio bench/bench_trigger
 RIG_DESKTOP=1 start_rig >/dev/null
-trap stop_program_and_rig EXIT
+trap 'stop_program_and_rig; stop_system_mocks' EXIT
+start_system_mocks
 add_sound alarm.wav 2000
 
 ticks=$(getconf CLK_TCK)
@@ -157,12 +162,15 @@ declare -A state_settings=(
   [c]='Alarm%20Active=T ActMouDetectToggle=T ActSimToggle=T set\frmMainspnActivationDelay=0
        set\frmMainspnSimulateEvery=1440 set\frmMainspnSimulateRandom=0'
 )
+state_settings[d]="${state_settings[c]} ActPowerDetectToggle=T ActLidDetectToggle=T
+       ActSleepDetectToggle=T ActUsbDetectToggle=T"
 # The sound server engine's targets for the program's CPU in each state, in % of one core.
-declare -A cpu_target=([a]=0.05 [b]=0.3 [c]=0.05)
+declare -A cpu_target=([a]=0.05 [b]=0.3 [c]=0.05 [d]=0.05)
 declare -A state_name=(
   [a]='(a) no switch on'
   [b]='(b) microphone switch on'
   [c]='(c) armed, mouse and simulation on'
+  [d]='(d) as (c), the laptop switches on'
 )
 
 # Fails unless the program is in the state it was started for.
@@ -171,6 +179,8 @@ check_state() {
     b) (($(streams_of "$PROGRAM_PID" source-outputs) > 0)) ||
       { echo "the program records nothing" >&2; return 1; } ;;
     c) program_reported "Alarm - Activated" || { echo "the program did not arm" >&2; return 1; } ;;
+    d) program_reported "Alarm - Activated" && ! program_reported "unavailable\|may still suspend" ||
+      { echo "the laptop switches do not watch" >&2; return 1; } ;;
   esac
 }
 
@@ -191,7 +201,7 @@ printf 'server idle: CPU %.3f %% (median)\n' "$server_idle"
 
 for engine in portaudio pulse; do
   export OSTREL_AUDIO_BACKEND=$engine
-  for state in a b c; do
+  for state in a b c d; do
     echo "== $engine, ${state_name[$state]}"
     # shellcheck disable=SC2086 # the settings are separate words
     write_settings ${state_settings[$state]} 'snd\alarm.wav=T'
@@ -227,7 +237,7 @@ done
 echo
 printf 'The sound server alone, no client: %.3f %% of one core; "server" rows are above that.\n' "$server_idle"
 table_line "" PortAudio Pulse "target for Pulse"
-for state in a b c; do
+for state in a b c d; do
   echo "${state_name[$state]}"
   print_row "  program CPU" % "$state cpu" "${cpu_target[$state]}"
   print_row "  program wakeups" /s "$state wakeups"
