@@ -3,6 +3,7 @@
 #include "SwitchView.h"
 #include "core/Lamps.h"
 
+class Clock;
 class SettingsStore;
 class TimerEngine;
 class TunableValues;
@@ -24,4 +25,5 @@ struct AlarmContext
     SettingsStore& store;
     AlarmView& view;
     TimerEngine& timers;
+    const Clock& clock;
 };

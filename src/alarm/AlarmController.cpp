@@ -5,6 +5,7 @@
 #include "TaskQueue.h"
 #include "audio/AlarmPlayback.h"
 #include "core/AutostartEntry.h"
+#include "core/Clock.h"
 #include "core/Colours.h"
 #include "report/ReportLog.h"
 #include "settings/Tunables.h"
@@ -69,6 +70,13 @@ void AlarmController::disarm()
     // The prompt may outlive the armed period it was opened in.
     if (!armed())
         return;
+    if (m_timTriggerDelay.isEnabled()) {
+        const qint64 seconds = m_triggerDelayBegan.secsTo(m_context.clock.now());
+        emit disarmedInTriggerDelay((m_pinGate.guarding()
+                                         ? QStringLiteral("Disarmed with the PIN after %1 s")
+                                         : QStringLiteral("Disarmed after %1 s"))
+                                        .arg(seconds));
+    }
     m_context.switches.setTag(Switch::ActActivateToggle, 0);
     m_context.view.DrawActivateBtnState();
     AlarmStopStart(false);
@@ -125,14 +133,17 @@ void AlarmController::ActivateAlarm(ReportEvent event, const QString& detail)
     // Called for every block of a loud sound: a rejected trigger only looks.
     if (!accepting() || m_timTempMute.isEnabled() || !m_queue.isEmpty() || m_playback.IsPlaying())
         return;
-    accept(event, detail);
     const int seconds = m_context.tunables.value(Tunable::spnTriggerDelay);
     if (seconds <= 0) {
+        accept(event, detail);
         m_queue.AddTask();
         return;
     }
+    // Within the delay the owner coming home may be the one who set it off.
+    accept(event, detail, QStringLiteral(" (trigger delay %1 s: may be you)").arg(seconds));
     // A running trigger delay is neither restarted nor extended.
     if (!m_timTriggerDelay.isEnabled()) {
+        m_triggerDelayBegan = m_context.clock.now();
         m_timTriggerDelay.setInterval(delayInterval(seconds));
         m_timTriggerDelay.setEnabled(true);
         m_timTriggerDelayFlash.setEnabled(true);
@@ -155,12 +166,13 @@ bool AlarmController::accepting() const
     return armed() && !m_timActivationDelay.isEnabled();
 }
 
-void AlarmController::accept(ReportEvent event, const QString& detail)
+void AlarmController::accept(ReportEvent event, const QString& detail, const QString& note)
 {
     m_timTempMute.setEnabled(true);
     m_report.AddToReport(event);
     const QString text = ReportEventText(event);
-    emit alarmAccepted(event, detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
+    emit alarmAccepted(event,
+                       (detail.isEmpty() ? text : text + QStringLiteral(": ") + detail) + note);
 }
 
 void AlarmController::TimTriggerDelayTimer()

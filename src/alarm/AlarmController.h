@@ -5,6 +5,7 @@
 #include "PinGate.h"
 #include "core/Timer.h"
 
+#include <QDateTime>
 #include <QObject>
 
 class AlarmPlayback;
@@ -49,6 +50,9 @@ signals:
     void armedChanged(bool armed);
     /// The armed period began accepting triggers (true), or it ended (false).
     void armedPeriodActive(bool active);
+    /// Disarmed while the trigger delay ran: "Disarmed after N s", N from the acceptance of the
+    /// trigger that began it, or "Disarmed with the PIN after N s".
+    void disarmedInTriggerDelay(const QString& text);
 
 public:
     Timer& TimActivationDelay() { return m_timActivationDelay; }
@@ -67,7 +71,7 @@ private:
     /// Whether triggers are taken at all: armed and past the activation delay.
     bool accepting() const;
     /// The trigger is taken: the mute begins, the report and the alerts hear of it.
-    void accept(ReportEvent event, const QString& detail);
+    void accept(ReportEvent event, const QString& detail, const QString& note = {});
     void TimActivationDelayTimer();
     void TimTriggerDelayTimer();
     void flash(Lamp lamp);
@@ -84,4 +88,5 @@ private:
     Timer m_timTriggerDelayFlash;
     Timer m_timTempMute;
     PinGate m_pinGate;
+    QDateTime m_triggerDelayBegan;
 };

@@ -46,8 +46,9 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::SuspendWhileArmed:
     case ReportEvent::ShutdownWhileArmed:
     case ReportEvent::UsbDeviceRemoved:
-    case ReportEvent::AlarmSimulated:
         return {AlertKind::Trigger, true};
+    case ReportEvent::AlarmSimulated:
+        return {AlertKind::Simulation, true};
     case ReportEvent::MicrophoneMuted:
         return {AlertKind::Tamper, true};
     case ReportEvent::WrongPinDisarmAttempt:
@@ -69,6 +70,7 @@ EventAlert alertOf(ReportEvent event)
     case ReportEvent::DesktopActivityUnavailable:
     case ReportEvent::AlertDeliveryFailing:
     case ReportEvent::AlertDeliveryRestored:
+    case ReportEvent::AlertRefused:
         return {};
     }
     return {};

@@ -21,6 +21,8 @@ NtfyLook lookOf(const QString& kind)
         return {"high", "warning"};
     if (kind == AlertKind::Heartbeat)
         return {"min", "heartbeat"};
+    if (kind == AlertKind::Simulation)
+        return {"low", "test_tube"};
     return {"default", "lock"};
 }
 
@@ -56,13 +58,14 @@ AlertRequest AlertMessage(const AlertEvent& event, const AlertSettings& settings
         return request;
     }
     const NtfyLook look = lookOf(event.kind);
-    QString title = Product::Name + QStringLiteral(": ") + event.kind;
+    QString title =
+        Product::Name + QStringLiteral(": ") + (event.name.isEmpty() ? event.kind : event.name);
     if (!host.isEmpty())
         title += QStringLiteral(" on ") + host;
     request.headers.emplaceBack("Content-Type", "text/plain; charset=utf-8");
     request.headers.emplaceBack("Title", headerText(title));
     request.headers.emplaceBack("Priority", look.priority);
-    request.headers.emplaceBack("Tags", look.tags);
+    request.headers.emplaceBack("Tags", look.tags + QByteArray(",") + event.kind.toUtf8());
     request.body = (event.time.toString(Qt::ISODate) + QLatin1Char(' ') + detail).toUtf8();
     return request;
 }

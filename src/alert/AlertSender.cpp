@@ -20,7 +20,7 @@ AlertSender::AlertSender(Collaborators with, AlertSettings settings, const QStri
         sendNext();
     });
     connect(&m_heartbeat, &Timer::timeout, this,
-            [this] { send(AlertKind::Heartbeat, QStringLiteral("Armed")); });
+            [this] { send(AlertKind::Heartbeat, {}, QStringLiteral("Armed")); });
     m_outbox.load();
     sendNext();
 }
@@ -30,7 +30,7 @@ AlertSender::~AlertSender()
     m_with.transport.cancel();
 }
 
-void AlertSender::send(const QString& kind, const QString& detail)
+void AlertSender::send(const QString& kind, const QString& name, const QString& detail)
 {
     if (!m_settings.sends(kind))
         return;
@@ -38,8 +38,12 @@ void AlertSender::send(const QString& kind, const QString& detail)
     if (kind == AlertKind::Heartbeat && (m_outbox.holds(AlertKind::Heartbeat) || m_outbox.full()))
         return;
     m_outbox.add(AlertEvent{QUuid::createUuid().toString(QUuid::WithoutBraces), kind,
-                            m_with.clock.now().toUTC(), detail});
+                            m_with.clock.now().toUTC(), detail, name});
     m_outbox.save();
+    // What the owner must hear of now does not sit out a long wait; the next failure waits as
+    // long as this one would have.
+    if (kind == AlertKind::Trigger || kind == AlertKind::Tamper)
+        m_retry.setEnabled(false);
     sendNext();
 }
 
@@ -50,12 +54,15 @@ void AlertSender::reportMessage(ReportEvent event, const QString& text, bool arm
         m_heartbeat.setEnabled(event == ReportEvent::AlarmActivated &&
                                m_settings.heartbeatMinutes > 0);
     if (!kind.isEmpty())
-        send(kind, text);
+        send(kind, text, text);
+    // The arming cleared the report; an outage that goes on is told again in the new one.
+    if (event == ReportEvent::AlarmActivated && m_failing)
+        m_with.report.AddToReport(ReportEvent::AlertDeliveryFailing, m_failure);
 }
 
 void AlertSender::alarmAccepted(ReportEvent event, const QString& text)
 {
-    send(AlertKindOfTrigger(event), text);
+    send(AlertKindOfTrigger(event), ReportEventText(event), text);
 }
 
 void AlertSender::sendNext()
@@ -75,10 +82,19 @@ void AlertSender::sendNext()
 void AlertSender::posted(const AlertOutcome& outcome, const QString& id, int toldDropped)
 {
     m_posting = false;
+    if (outcome.refused()) {
+        // Tried again it would be refused again, and every later event would wait behind it.
+        m_outbox.refused(id);
+        m_outbox.save();
+        m_with.report.AddToReport(ReportEvent::AlertRefused, QString::number(outcome.httpStatus));
+        sendNext();
+        return;
+    }
     if (!outcome.delivered) {
+        m_failure = outcome.text();
         if (!std::exchange(m_failing, true))
-            m_with.report.AddToReport(ReportEvent::AlertDeliveryFailing, outcome.text());
-        m_retry.setInterval(m_retryMs);
+            m_with.report.AddToReport(ReportEvent::AlertDeliveryFailing, m_failure);
+        m_retry.setInterval(std::max(m_retryMs, std::min(outcome.retryAfterMs, LastRetryMs)));
         m_retry.setEnabled(true);
         m_retryMs = std::min(m_retryMs * 2, LastRetryMs);
         return;

@@ -13,7 +13,9 @@ class Clock;
 class ReportLog;
 
 /// Delivers the outbox to the alert address, oldest first and one at a time: a delivered event
-/// leaves it, a failed one is tried again after a wait that doubles from 2 s to 5 min. The
+/// leaves it, a failed one is tried again after a wait that doubles from 2 s to 5 min (or as
+/// long as the server asks), and one the server refuses for good is dropped. A trigger or
+/// tampering cuts a wait short. The
 /// report hears once per outage that delivery fails, and once that it works again. While armed
 /// with a heartbeat interval, a heartbeat joins the outbox at every interval. Main thread.
 class AlertSender : public QObject
@@ -43,11 +45,13 @@ public:
     /// The alarm accepted a trigger; the text is the one the report got.
     void alarmAccepted(ReportEvent event, const QString& text);
 
+    /// Into the outbox when the kind is chosen, then on its way: what happened in a few words,
+    /// and all there is to say of it.
+    void send(const QString& kind, const QString& name, const QString& detail);
+
     const Outbox& outbox() const { return m_outbox; }
 
 private:
-    /// Into the outbox when the kind is chosen, then on its way.
-    void send(const QString& kind, const QString& detail);
     void sendNext();
     void posted(const AlertOutcome& outcome, const QString& id, int toldDropped);
 
@@ -59,4 +63,5 @@ private:
     int m_retryMs = FirstRetryMs;
     bool m_posting = false;
     bool m_failing = false;
+    QString m_failure; // why the last delivery failed
 };

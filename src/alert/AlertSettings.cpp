@@ -36,11 +36,12 @@ AlertSettings AlertSettings::read(SettingsStore& store)
 {
     using gRegistry::GuardKey;
     AlertSettings settings;
-    settings.url = QUrl(store.ReadSetting(GuardKey, UrlValue), QUrl::StrictMode);
-    // An address written from outside that may not take alerts leaves them off.
-    if (!AcceptsAlerts(settings.url))
-        settings.url.clear();
+    // An address written from outside that may not take alerts leaves them off; a token that
+    // could end its header is not sent, and the server's refusal shows in the report.
+    settings.url = AcceptedAlertUrl(store.ReadSetting(GuardKey, UrlValue));
     settings.token = store.ReadSetting(GuardKey, TokenValue);
+    if (HasControlCharacter(settings.token))
+        settings.token.clear();
     settings.format =
         store.ReadSetting(GuardKey, FormatValue) == JsonName ? Format::Json : Format::Ntfy;
     const QString events = store.ReadSetting(GuardKey, EventsValue);
@@ -54,30 +55,38 @@ AlertSettings AlertSettings::read(SettingsStore& store)
     settings.heartbeatMinutes =
         std::clamp(store.ReadSetting(GuardKey, HeartbeatValue).toInt(), 0, MaxHeartbeatMinutes);
     settings.sendHost = store.ReadSetting(GuardKey, SendHostValue) == QLatin1String("T");
+    settings.deadman = DeadmanSettings::read(store);
     return settings;
 }
 
 void AlertSettings::write(SettingsStore& store) const
 {
     using gRegistry::GuardKey;
-    const auto setOrDelete = [&store](const QString& name, const QString& value) {
-        if (value.isEmpty())
-            store.DeleteSetting(GuardKey, name);
-        else
-            store.WriteSetting(GuardKey, name, value);
-    };
-    setOrDelete(UrlValue, url.toString());
-    setOrDelete(TokenValue, token);
+    store.WriteOrDeleteSetting(GuardKey, UrlValue, url.toString());
+    store.WriteOrDeleteSetting(GuardKey, TokenValue, token);
     store.WriteSetting(GuardKey, FormatValue, format == Format::Json ? JsonName : NtfyName);
-    // Absent means every kind; an empty choice is written as a word that names none.
-    if (events == AlertKind::Chosen)
+    // Absent means the default kinds; an empty choice is written as a word that names none.
+    if (events == AlertKind::Default)
         store.DeleteSetting(GuardKey, EventsValue);
     else
         store.WriteSetting(GuardKey, EventsValue,
                            events.isEmpty() ? QStringLiteral("none")
                                             : events.join(QLatin1Char(',')));
     store.WriteSetting(GuardKey, HeartbeatValue, QString::number(heartbeatMinutes));
-    setOrDelete(SendHostValue, sendHost ? QStringLiteral("T") : QString());
+    store.WriteOrDeleteSetting(GuardKey, SendHostValue, sendHost ? QStringLiteral("T") : QString());
+    deadman.write(store);
+}
+
+QUrl AcceptedAlertUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return AcceptsAlerts(url) && !HasControlCharacter(text) ? url : QUrl();
+}
+
+bool HasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
 bool AcceptsAlerts(const QUrl& url)

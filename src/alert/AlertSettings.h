@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeadmanSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -13,8 +15,13 @@ inline const QString Arming = QStringLiteral("arming");
 inline const QString Pin = QStringLiteral("pin");
 inline const QString Tamper = QStringLiteral("tamper");
 inline const QString Heartbeat = QStringLiteral("heartbeat");
+inline const QString Simulation = QStringLiteral("simulation");
 /// The kinds the user chooses from, in the dialog's order.
-inline const QStringList Chosen{Trigger, Arming, Pin, Tamper};
+inline const QStringList Chosen{Trigger, Arming, Pin, Tamper, Simulation};
+/// The kinds sent while the user has chosen none: a simulated alarm only when asked for.
+inline const QStringList Default{Trigger, Arming, Pin, Tamper};
+/// Every kind there is.
+inline const QStringList All = Chosen + QStringList{Heartbeat};
 } // namespace AlertKind
 
 /// Where and how the events reach the owner: off until an address is set.
@@ -30,9 +37,10 @@ struct AlertSettings
     QUrl url{};
     QString token{}; ///< sent as a bearer token; never written anywhere but the settings
     Format format = Format::Ntfy;
-    QStringList events = AlertKind::Chosen;
+    QStringList events = AlertKind::Default;
     int heartbeatMinutes = 0; ///< 0: no heartbeat
     bool sendHost = false;
+    DeadmanSettings deadman{};
 
     bool enabled() const { return !url.isEmpty(); }
     bool operator==(const AlertSettings&) const = default;
@@ -47,3 +55,8 @@ struct AlertSettings
 
 /// Whether alerts may go to the address: https, or plain http to this computer only.
 bool AcceptsAlerts(const QUrl& url);
+/// The address written as the text when alerts may go there, else none.
+QUrl AcceptedAlertUrl(const QString& text);
+/// Whether the text holds a control character (a line break among them): in a URL or a header
+/// it could end the line and begin another of the sender's choosing.
+bool HasControlCharacter(const QString& text);

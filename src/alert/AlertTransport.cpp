@@ -8,3 +8,9 @@ QString AlertOutcome::text() const
         return QStringLiteral("HTTP status %1").arg(httpStatus);
     return error.isEmpty() ? QStringLiteral("no answer") : error;
 }
+
+bool AlertOutcome::refused() const
+{
+    return httpStatus == 400 || httpStatus == 404 || httpStatus == 410 || httpStatus == 413 ||
+           httpStatus == 422;
+}

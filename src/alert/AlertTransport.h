@@ -21,9 +21,13 @@ struct AlertOutcome
     bool delivered = false; ///< the server answered with a 2xx status
     int httpStatus = 0;     ///< 0 when no answer came
     QString error;          ///< why it failed, in words; never holds the token
+    int retryAfterMs = 0;   ///< how long the server asked to be left alone, when it did
 
     /// What the user is told of it.
     QString text() const;
+    /// The server answered that it will never take this request: trying again cannot help.
+    /// A wrong token (401, 403) is not one of these, or every event would be lost to it.
+    bool refused() const;
 };
 
 /// Posts alerts over the network. Main thread.

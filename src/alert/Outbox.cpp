@@ -1,5 +1,6 @@
 #include "Outbox.h"
 
+#include "alert/AlertSettings.h"
 #include "core/AtomicFile.h"
 
 #include <QFile>
@@ -13,10 +14,12 @@ const QString DroppedKey = QStringLiteral("dropped");
 
 QByteArray line(const AlertEvent& event)
 {
-    const QJsonObject object{{QStringLiteral("id"), event.id},
-                             {QStringLiteral("kind"), event.kind},
-                             {QStringLiteral("time"), event.time.toString(Qt::ISODateWithMs)},
-                             {QStringLiteral("detail"), event.detail}};
+    QJsonObject object{{QStringLiteral("id"), event.id},
+                       {QStringLiteral("kind"), event.kind},
+                       {QStringLiteral("time"), event.time.toString(Qt::ISODateWithMs)},
+                       {QStringLiteral("detail"), event.detail}};
+    if (!event.name.isEmpty())
+        object.insert(QStringLiteral("name"), event.name);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -26,9 +29,12 @@ std::optional<AlertEvent> eventFrom(const QJsonObject& object)
         object.value(QStringLiteral("id")).toString(),
         object.value(QStringLiteral("kind")).toString(),
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs),
-        object.value(QStringLiteral("detail")).toString()};
-    if (event.id.isEmpty() || event.kind.isEmpty() || !event.time.isValid())
+        object.value(QStringLiteral("detail")).toString(),
+        object.value(QStringLiteral("name")).toString()};
+    if (event.id.isEmpty() || !AlertKind::All.contains(event.kind) || !event.time.isValid())
         return std::nullopt;
+    event.detail.truncate(Outbox::MaxDetailChars);
+    event.name.truncate(Outbox::MaxDetailChars);
     return event;
 }
 } // namespace
@@ -49,7 +55,7 @@ void Outbox::load()
             continue;
         const QJsonObject object = document.object();
         if (object.contains(DroppedKey)) {
-            m_dropped = std::max(0, object.value(DroppedKey).toInt());
+            m_dropped = std::clamp(object.value(DroppedKey).toInt(), 0, int(Capacity));
             continue;
         }
         if (const auto event = eventFrom(object))
@@ -76,15 +82,25 @@ void Outbox::add(AlertEvent event)
 
 void Outbox::delivered(const QString& id, int toldDropped)
 {
+    if (!remove(id))
+        --m_dropped; // counted as pushed out, yet it arrived
+    m_dropped = std::max(0, m_dropped - toldDropped);
+}
+
+void Outbox::refused(const QString& id)
+{
+    remove(id);
+}
+
+bool Outbox::remove(const QString& id)
+{
     const auto event = std::find_if(m_events.begin(), m_events.end(),
                                     [&](const AlertEvent& e) { return e.id == id; });
-    if (event != m_events.end()) {
-        m_lines.erase(m_lines.begin() + (event - m_events.begin()));
-        m_events.erase(event);
-    } else {
-        --m_dropped; // counted as pushed out, yet it arrived
-    }
-    m_dropped = std::max(0, m_dropped - toldDropped);
+    if (event == m_events.end())
+        return false;
+    m_lines.erase(m_lines.begin() + (event - m_events.begin()));
+    m_events.erase(event);
+    return true;
 }
 
 bool Outbox::save() const

@@ -11,6 +11,7 @@ struct AlertEvent
     QString kind;   ///< "trigger", "arming", "pin", "tamper" or "heartbeat"
     QDateTime time; ///< when it happened, in UTC
     QString detail; ///< the report's words for it
+    QString name{}; ///< what happened, in a few words; none for a heartbeat
 
     bool operator==(const AlertEvent&) const = default;
 };
@@ -22,11 +23,14 @@ class Outbox
 {
 public:
     static constexpr std::size_t Capacity = 1000;
+    /// The longest detail an event read back may have.
+    static constexpr int MaxDetailChars = 1000;
 
     explicit Outbox(QString path);
 
-    /// Reads the file as far as it makes sense: a damaged or cut-off line is skipped, a missing
-    /// file is an empty outbox.
+    /// Reads the file as far as it makes sense: a damaged or cut-off line, or one of a kind this
+    /// program does not send, is skipped, a detail is cut to MaxDetailChars, the count of those
+    /// pushed out is at most Capacity, and a missing file is an empty outbox.
     void load();
     const std::deque<AlertEvent>& events() const { return m_events; }
     bool empty() const { return m_events.empty(); }
@@ -40,12 +44,17 @@ public:
     /// The event was delivered, telling `toldDropped` of the pushed-out ones. One pushed out
     /// while it was under way is gone already, and no longer counts as lost.
     void delivered(const QString& id, int toldDropped);
+    /// The server will never take the event: it leaves, and nothing of the count was told.
+    void refused(const QString& id);
 
     /// False when the file could not be written; the events stay in memory and the next change
     /// writes them all.
     bool save() const;
 
 private:
+    /// False when the event is not held (it was pushed out).
+    bool remove(const QString& id);
+
     QString m_path;
     std::deque<AlertEvent> m_events;
     std::deque<QByteArray> m_lines; // each event as the file holds it, encoded once

@@ -2,6 +2,7 @@
 
 #include "AlertMessage.h"
 #include "AlertSender.h"
+#include "Deadman.h"
 #include "core/Clock.h"
 
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@ void RemoteAlerts::apply(const AlertSettings& settings)
     // Unchanged settings keep the sender, its post under way and its count of the outage.
     if (m_applied == settings)
         return;
+    applyDeadman(settings.deadman);
     m_applied = settings;
     // The sender goes before the transport it posts with.
     m_sender.reset();
@@ -35,10 +37,31 @@ void RemoteAlerts::apply(const AlertSettings& settings)
                                              settings, m_with.outboxPath);
 }
 
+void RemoteAlerts::applyDeadman(const DeadmanSettings& settings)
+{
+    // Unchanged, the check keeps its period and its count of failed pings.
+    if (m_applied && m_applied->deadman == settings)
+        return;
+    m_deadman.reset();
+    m_deadmanTransport.reset();
+    if (!settings.enabled())
+        return;
+    m_deadmanTransport = m_with.makeTransport();
+    m_deadman = std::make_unique<Deadman>(
+        Deadman::Collaborators{
+            m_with.timers, *m_deadmanTransport, m_with.detectors,
+            [this] { return m_sender ? int(m_sender->outbox().events().size()) : 0; },
+            m_with.deadmanMinuteMs},
+        settings, m_with.armed());
+}
+
 void RemoteAlerts::reportMessage(ReportEvent event, const QString& text)
 {
+    const bool armed = m_with.armed();
     if (m_sender)
-        m_sender->reportMessage(event, text, m_with.armed());
+        m_sender->reportMessage(event, text, armed);
+    if (m_deadman)
+        m_deadman->reportMessage(event, armed);
 }
 
 void RemoteAlerts::alarmAccepted(ReportEvent event, const QString& text)
@@ -47,17 +70,33 @@ void RemoteAlerts::alarmAccepted(ReportEvent event, const QString& text)
         m_sender->alarmAccepted(event, text);
 }
 
+void RemoteAlerts::disarmedInTriggerDelay(const QString& text)
+{
+    if (m_sender)
+        m_sender->send(AlertKind::Arming, text, text);
+}
+
 void RemoteAlerts::sendTest(const AlertSettings& settings, std::function<void(const QString&)> told)
+{
+    const AlertEvent test{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                          QStringLiteral("test"), m_with.clock.now().toUTC(),
+                          QStringLiteral("Test alert")};
+    postTest(AlertMessage(test, settings, m_with.hostName, 0), std::move(told));
+}
+
+void RemoteAlerts::sendDeadmanTest(const DeadmanSettings& settings,
+                                   std::function<void(const QString&)> told)
+{
+    postTest(Deadman::testRequest(settings), std::move(told));
+}
+
+void RemoteAlerts::postTest(const AlertRequest& request, std::function<void(const QString&)> told)
 {
     if (!m_testTransport)
         m_testTransport = m_with.makeTransport();
     m_testTransport->cancel();
-    const AlertEvent test{QUuid::createUuid().toString(QUuid::WithoutBraces),
-                          QStringLiteral("test"), m_with.clock.now().toUTC(),
-                          QStringLiteral("Test alert")};
     m_testTransport->post(
-        AlertMessage(test, settings, m_with.hostName, 0),
-        [told = std::move(told)](const AlertOutcome& outcome) { told(outcome.text()); });
+        request, [told = std::move(told)](const AlertOutcome& outcome) { told(outcome.text()); });
 }
 
 void RemoteAlerts::stop()
@@ -65,6 +104,8 @@ void RemoteAlerts::stop()
     m_applied.reset();
     m_sender.reset();
     m_transport.reset();
+    m_deadman.reset();
+    m_deadmanTransport.reset();
     if (m_testTransport)
         m_testTransport->cancel();
 }
@@ -87,5 +128,5 @@ void RemoteAlerts::finish(std::chrono::milliseconds wait)
 
 bool RemoteAlerts::delivering() const
 {
-    return m_sender && !m_sender->outbox().empty();
+    return (m_sender && !m_sender->outbox().empty()) || (m_deadman && m_deadman->busy());
 }

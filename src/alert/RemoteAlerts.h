@@ -10,6 +10,8 @@
 #include <optional>
 
 class AlertSender;
+class Deadman;
+struct AlertRequest;
 class AlertTransport;
 class Clock;
 class ReportLog;
@@ -19,7 +21,8 @@ class TimerEngine;
 inline const QString AlertOutboxFileName = QStringLiteral("AlertOutbox.jsonl");
 
 /// The remote alerts as the options set them: a sender while an address is set, fed with the
-/// report's lines and the accepted triggers, and the dialog's test alert. Main thread.
+/// report's lines and the accepted triggers, the dead-man check while its URL is set, and the
+/// dialog's tests. Main thread.
 class RemoteAlerts
 {
 public:
@@ -32,6 +35,10 @@ public:
         QString outboxPath;
         QString hostName;
         std::function<bool()> armed;
+        /// The detectors on, by name, for the dead-man check's pings.
+        std::function<QStringList()> detectors;
+        /// How long a minute of the dead-man check lasts; shorter only in tests.
+        int deadmanMinuteMs;
     };
     explicit RemoteAlerts(Collaborators with);
     ~RemoteAlerts();
@@ -42,24 +49,33 @@ public:
     void apply(const AlertSettings& settings);
     void reportMessage(ReportEvent event, const QString& text);
     void alarmAccepted(ReportEvent event, const QString& text);
+    /// The owner disarmed while the trigger delay ran: the trigger just sent was probably theirs.
+    void disarmedInTriggerDelay(const QString& text);
     /// Posts a test alert with these settings, outside the outbox; `told` hears the outcome in
     /// words, later. A new test replaces one still under way.
     void sendTest(const AlertSettings& settings, std::function<void(const QString&)> told);
+    /// Logs a test line with the dead-man check of these settings, as sendTest.
+    void sendDeadmanTest(const DeadmanSettings& settings, std::function<void(const QString&)> told);
     /// The window closes: nothing more goes out now, and the outbox waits for the next start.
     void stop();
     /// The program ends: events are handled for at most `wait` until the outbox has delivered
     /// what it holds, then as stop().
     void finish(std::chrono::milliseconds wait);
-    /// Whether events wait in the outbox.
+    /// Whether events wait in the outbox, or the dead-man check has a request under way.
     bool delivering() const;
 
 private:
     /// How often the end looks whether the outbox is empty.
     static constexpr int FinishPollMs = 20;
+    void applyDeadman(const DeadmanSettings& settings);
+    /// Posts a test request, in place of one still under way.
+    void postTest(const AlertRequest& request, std::function<void(const QString&)> told);
 
     Collaborators m_with;
     std::unique_ptr<AlertTransport> m_transport;
     std::unique_ptr<AlertSender> m_sender;
     std::unique_ptr<AlertTransport> m_testTransport;
+    std::unique_ptr<AlertTransport> m_deadmanTransport;
+    std::unique_ptr<Deadman> m_deadman;
     std::optional<AlertSettings> m_applied;
 };

@@ -64,6 +64,13 @@ public:
         return false;
     }
 };
+/// A minute of the dead-man check: OSTREL_TEST_DEADMAN_MINUTE_MS shortens it for the tests.
+int DeadmanMinuteMs()
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("OSTREL_TEST_DEADMAN_MINUTE_MS", &set);
+    return set && ms > 0 ? ms : 60 * 1000;
+}
 } // namespace
 
 int RunOstrel(int argc, char** argv)
@@ -144,7 +151,8 @@ int RunOstrel(int argc, char** argv)
                                  power,
                                  lid,
                                  lidLogin,
-                                 sleepLogin},
+                                 sleepLogin,
+                                 DeadmanMinuteMs()},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());

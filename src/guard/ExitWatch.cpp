@@ -16,7 +16,7 @@ ExitWatch::ExitWatch(Collaborators with) : m_with(with) {}
 
 void ExitWatch::apply(const GuardSettings& settings)
 {
-    m_alerting = settings.alerts.enabled();
+    m_alerting = settings.alerts.enabled() || settings.alerts.deadman.enabled();
     m_watching = !settings.pinHash.isEmpty() || m_alerting;
     m_with.endSignals.catchEveryEndSignal(m_watching);
     applySuspend();

@@ -4,10 +4,37 @@
 
 #include <algorithm>
 
+ProtectionVerdict AlertsVerdict(const AlertSettings& alerts)
+{
+    if (!AcceptsAlerts(alerts.url))
+        return ProtectionVerdict::AlertAddress;
+    if (HasControlCharacter(alerts.token))
+        return ProtectionVerdict::AlertToken;
+    return ProtectionVerdict::Saved;
+}
+
+ProtectionVerdict DeadmanVerdict(const DeadmanSettings& deadman)
+{
+    if (!AcceptsAlerts(deadman.url) ||
+        (!deadman.apiBase.isEmpty() && !AcceptsAlerts(deadman.apiBase)))
+        return ProtectionVerdict::DeadmanAddress;
+    if (HasControlCharacter(deadman.apiKey))
+        return ProtectionVerdict::DeadmanApiKey;
+    return ProtectionVerdict::Saved;
+}
+
 ProtectionVerdict ApplyProtectionChange(GuardSettings& settings, const ProtectionChange& change)
 {
-    if (change.alerts.enabled() && !AcceptsAlerts(change.alerts.url))
-        return ProtectionVerdict::AlertAddress;
+    if (change.alerts.enabled()) {
+        if (const ProtectionVerdict alerts = AlertsVerdict(change.alerts);
+            alerts != ProtectionVerdict::Saved)
+            return alerts;
+    }
+    if (change.alerts.deadman.enabled()) {
+        if (const ProtectionVerdict deadman = DeadmanVerdict(change.alerts.deadman);
+            deadman != ProtectionVerdict::Saved)
+            return deadman;
+    }
     const bool touchesPin =
         change.removePin || !change.newPin.isEmpty() || !change.repeatedPin.isEmpty();
     QByteArray pinHash = settings.pinHash;
@@ -34,6 +61,8 @@ ProtectionVerdict ApplyProtectionChange(GuardSettings& settings, const Protectio
     settings.alerts = change.alerts;
     settings.alerts.heartbeatMinutes =
         std::clamp(change.alerts.heartbeatMinutes, 0, AlertSettings::MaxHeartbeatMinutes);
+    settings.alerts.deadman.minutes = std::clamp(
+        change.alerts.deadman.minutes, DeadmanSettings::MinMinutes, DeadmanSettings::MaxMinutes);
     return ProtectionVerdict::Saved;
 }
 
@@ -55,6 +84,15 @@ QString ProtectionVerdictText(ProtectionVerdict verdict)
     case ProtectionVerdict::AlertAddress:
         return QStringLiteral(
             "The alert address must begin with https:// (http:// only to this computer).");
+    case ProtectionVerdict::DeadmanAddress:
+        return QStringLiteral("The dead-man check's URLs must begin with https:// (http:// only "
+                              "to this computer).");
+    case ProtectionVerdict::DeadmanApiKey:
+        return QStringLiteral(
+            "The API key must not hold control characters, such as a line break.");
+    case ProtectionVerdict::AlertToken:
+        return QStringLiteral(
+            "The access token must not hold control characters, such as a line break.");
     }
     return {};
 }

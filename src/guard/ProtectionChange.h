@@ -23,9 +23,16 @@ enum class ProtectionVerdict
     PinLength,
     PinsDiffer,
     HashFailed,
-    AlertAddress
+    AlertAddress,
+    AlertToken,
+    DeadmanAddress,
+    DeadmanApiKey
 };
 
+/// Whether alerts may go out with these settings: Saved, or what keeps them.
+ProtectionVerdict AlertsVerdict(const AlertSettings& alerts);
+/// Whether the dead-man check may be set so: Saved, or what keeps it.
+ProtectionVerdict DeadmanVerdict(const DeadmanSettings& deadman);
 /// Applies the change to the settings when it is allowed; on any other verdict the settings
 /// stay as they were.
 ProtectionVerdict ApplyProtectionChange(GuardSettings& settings, const ProtectionChange& change);

@@ -91,6 +91,8 @@ QString ReportEventText(ReportEvent event, const QString& argument)
             "Desktop activity detection blocked by an application keeping the screen awake");
     case ReportEvent::AlertDeliveryFailing:
         return QStringLiteral("Alert delivery failing (%1)").arg(argument);
+    case ReportEvent::AlertRefused:
+        return QStringLiteral("Alert refused by the server (HTTP %1)").arg(argument);
     case ReportEvent::AlertDeliveryRestored:
         return QStringLiteral("Alert delivery restored");
     }

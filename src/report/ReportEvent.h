@@ -55,6 +55,7 @@ enum class ReportEvent
     // The remote alerts
     AlertDeliveryFailing, ///< takes why delivery failed
     AlertDeliveryRestored,
+    AlertRefused, ///< takes the HTTP status
 };
 
 /// The event's line as the report shows it, after the time stamp; the argument fills the place

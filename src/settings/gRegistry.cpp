@@ -69,6 +69,15 @@ bool SettingsStore::DeleteSettingsKey(const QString& keyPath)
     return exists;
 }
 
+void SettingsStore::WriteOrDeleteSetting(const QString& keyPath, const QString& valueName,
+                                         const QString& text)
+{
+    if (text.isEmpty())
+        DeleteSetting(keyPath, valueName);
+    else
+        WriteSetting(keyPath, valueName, text);
+}
+
 void SettingsStore::WriteSetting(const QString& keyPath, const QString& valueName,
                                  const QString& text)
 {

@@ -31,6 +31,9 @@ public:
     bool DeleteSetting(const QString& keyPath, const QString& valueName);
     bool DeleteSettingsKey(const QString& keyPath);
     void WriteSetting(const QString& keyPath, const QString& valueName, const QString& text);
+    /// Writes the text, or deletes the value when the text is empty.
+    void WriteOrDeleteSetting(const QString& keyPath, const QString& valueName,
+                              const QString& text);
     QString ReadSetting(const QString& keyPath, const QString& valueName);
     bool ReadSettingNames(const QString& keyPath, QStringList& names);
 

@@ -85,8 +85,8 @@ void MainLogic::createAlarmControl()
     m_parts.taskQueue =
         std::make_unique<TaskQueue>(m_services.timers, m_services.random, m_view,
                                     m_parts.selectedSounds, SoundsFolder, *m_parts.playback);
-    const AlarmContext context{m_parts.switches, m_view, m_services.store, m_alarmView,
-                               m_services.timers};
+    const AlarmContext context{m_parts.switches,  m_view,          m_services.store, m_alarmView,
+                               m_services.timers, m_services.clock};
     m_parts.controller = std::make_unique<AlarmController>(
         context, *m_parts.taskQueue, *m_parts.playback, *m_parts.report, m_services.autostart,
         GuardSettings::read(m_services.store).pinHash, m_view);
@@ -156,13 +156,25 @@ void MainLogic::createAlerts()
     m_parts.alerts = std::make_unique<RemoteAlerts>(RemoteAlerts::Collaborators{
         m_services.timers, m_services.clock, *m_parts.report, m_services.makeAlertTransport,
         DataFolder + AlertOutboxFileName, QSysInfo::machineHostName(),
-        [&alarm = *m_parts.controller] { return alarm.armed(); }});
+        [&alarm = *m_parts.controller] { return alarm.armed(); },
+        [&switches = m_parts.switches] {
+            QStringList on;
+            for (const SwitchRow& row : SwitchRows()) {
+                if (row.enabled && switches.isOn(row.which))
+                    on << ReportEventText(*row.enabled).section(QStringLiteral(" - "), 0, 0);
+            }
+            return on;
+        },
+        m_services.deadmanMinuteMs});
     RemoteAlerts& alerts = *m_parts.alerts;
     m_parts.report->onMessage(
         [&alerts](ReportEvent event, const QString& text) { alerts.reportMessage(event, text); });
     QObject::connect(
         m_parts.controller.get(), &AlarmController::alarmAccepted, m_parts.controller.get(),
         [&alerts](ReportEvent event, const QString& text) { alerts.alarmAccepted(event, text); });
+    QObject::connect(m_parts.controller.get(), &AlarmController::disarmedInTriggerDelay,
+                     m_parts.controller.get(),
+                     [&alerts](const QString& text) { alerts.disarmedInTriggerDelay(text); });
     m_parts.exitWatch = std::make_unique<ExitWatch>(
         ExitWatch::Collaborators{m_services.store, *m_parts.report, m_services.endSignals});
     QObject::connect(m_parts.controller.get(), &AlarmController::armedChanged,

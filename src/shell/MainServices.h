@@ -58,4 +58,6 @@ struct MainServices
     /// switch.
     LoginManager& lidLogin;
     LoginManager& sleepLogin;
+    /// How long a minute of the dead-man check lasts: a minute, shorter only in tests.
+    int deadmanMinuteMs;
 };

@@ -47,6 +47,12 @@ void Protection::sendTestAlert(const AlertSettings& settings,
     m_parts.alerts->sendTest(settings, std::move(told));
 }
 
+void Protection::sendDeadmanTest(const DeadmanSettings& settings,
+                                 std::function<void(const QString&)> told)
+{
+    m_parts.alerts->sendDeadmanTest(settings, std::move(told));
+}
+
 void Protection::apply(const GuardSettings& settings)
 {
     applySpeakerProtection(settings);

@@ -25,6 +25,8 @@ public:
     ProtectionVerdict change(const ProtectionChange& change) override;
     void sendTestAlert(const AlertSettings& settings,
                        std::function<void(const QString&)> told) override;
+    void sendDeadmanTest(const DeadmanSettings& settings,
+                         std::function<void(const QString&)> told) override;
 
     /// The window closes: no tamper is heard and the speakers are given back.
     void release();

@@ -18,4 +18,7 @@ public:
     /// words, later.
     virtual void sendTestAlert(const AlertSettings& settings,
                                std::function<void(const QString&)> told) = 0;
+    /// Logs a test line with the dead-man check, as sendTestAlert.
+    virtual void sendDeadmanTest(const DeadmanSettings& settings,
+                                 std::function<void(const QString&)> told) = 0;
 };

@@ -7,6 +7,7 @@
 #include "alert/AlertMessage.h"
 #include "alert/AlertSender.h"
 #include "report/ReportLog.h"
+#include "settings/gRegistry.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -128,6 +129,128 @@ private slots:
         QCOMPARE(r.server.waiting(), std::size_t(1));
     }
 
+    void anEventTheServerRefusesIsDroppedAndTheOthersArriveOnceInOrder()
+    {
+        SenderRig r;
+        const auto sender = r.start();
+        for (const ReportEvent event : {ReportEvent::MouseDetected, ReportEvent::KeyboardDetected,
+                                        ReportEvent::MicrophoneMuted})
+            accept(*sender, event);
+        QVERIFY(r.server.answer(AlertOutcome{false, 400, {}}));
+        QCOMPARE(r.messages(), QStringList{"Alert refused by the server (HTTP 400)"});
+        QCOMPARE(r.server.deliverAll(), 2); // at once, with no wait
+        QStringList details;
+        for (const AlertRequest& post : r.server.posted)
+            details << QString::fromUtf8(post.body).section(' ', 1);
+        QCOMPARE(details, (QStringList{"Mouse detected", "Keyboard detected", "Microphone muted"}));
+        QVERIFY(sender->outbox().empty());
+    }
+
+    void whatMayPassIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("retryAfterMs");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("a wrong token (401)") << 401 << 0 << AlertSender::FirstRetryMs;
+        QTest::newRow("forbidden (403)") << 403 << 0 << AlertSender::FirstRetryMs;
+        QTest::newRow("timeout (408)") << 408 << 0 << AlertSender::FirstRetryMs;
+        QTest::newRow("too many (429), Retry-After 60 s") << 429 << 60000 << 60000;
+        QTest::newRow("server error (503)") << 503 << 0 << AlertSender::FirstRetryMs;
+    }
+
+    void whatMayPassIsTriedAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(int, retryAfterMs);
+        QFETCH(int, waitMs);
+        SenderRig r;
+        const auto sender = r.start();
+        accept(*sender, ReportEvent::MouseDetected);
+        AlertOutcome outcome{false, status, {}};
+        outcome.retryAfterMs = retryAfterMs;
+        QVERIFY(r.server.answer(outcome));
+        r.clock.advance(waitMs - 1);
+        QCOMPARE(r.server.waiting(), std::size_t(0));
+        r.clock.advance(1);
+        QCOMPARE(r.server.waiting(), std::size_t(1));
+        QCOMPARE(sender->outbox().events().size(), std::size_t(1));
+        QCOMPARE(r.messages().count(
+                     QStringLiteral("Alert delivery failing (HTTP status %1)").arg(status)),
+                 1);
+    }
+
+    void aTriggerEndsALongWaitAndTheNextFailureWaitsOn()
+    {
+        SenderRig r;
+        const auto sender = r.start();
+        reportLine(*sender, ReportEvent::AlarmActivated);
+        // Down long enough that the next try is five minutes away.
+        while (true) {
+            QVERIFY(r.server.answer(Down));
+            const qint64 from = r.clock.elapsedMs();
+            while (!r.server.waiting())
+                r.clock.advance(1000);
+            if (r.clock.elapsedMs() - from == AlertSender::LastRetryMs)
+                break;
+        }
+        QVERIFY(r.server.answer(Down));
+        r.clock.advance(10000);
+        accept(*sender, ReportEvent::MouseDetected);
+        QCOMPARE(r.server.waiting(), std::size_t(1));
+        QVERIFY(r.server.posted.back().body.endsWith("Alarm - Activated")); // oldest first
+        QVERIFY(r.server.answer(Down));
+        r.clock.advance(AlertSender::LastRetryMs - 1);
+        QCOMPARE(r.server.waiting(), std::size_t(0));
+        r.clock.advance(1);
+        QCOMPARE(r.server.deliverAll(), 2);
+    }
+
+    void anOutageGoingOnIsToldAgainInTheArmedPeriodsReport()
+    {
+        SenderRig r;
+        const auto sender = r.start();
+        r.report.onMessage([&](ReportEvent event, const QString& text) {
+            sender->reportMessage(event, text, true);
+        });
+        accept(*sender, ReportEvent::MouseDetected);
+        QVERIFY(r.server.answer(Down));
+        r.report.clear(); // the arming
+        r.report.AddToReport(ReportEvent::AlarmActivated);
+        QVERIFY(r.messages().contains("Alert delivery failing (Connection refused)"));
+    }
+
+    void valuesReadFromTheOutboxAreChecked()
+    {
+        SenderRig r;
+        QFile file(r.outboxPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray longDetail(5000, 'x');
+        file.write("{\"dropped\":2147483647}\n"
+                   "{\"id\":\"a\",\"kind\":\"evil\",\"time\":\"2026-12-09T21:05:03.000Z\","
+                   "\"detail\":\"x\"}\n"
+                   "{\"id\":\"b\",\"kind\":\"trigger\",\"time\":\"2026-12-09T21:05:03.000Z\","
+                   "\"detail\":\"" +
+                   longDetail + "\"}\n");
+        file.close();
+        const auto sender = r.start();
+        QCOMPARE(sender->outbox().dropped(), int(Outbox::Capacity));
+        QCOMPARE(sender->outbox().events().size(), std::size_t(1));
+        QCOMPARE(sender->outbox().events().front().detail.size(), Outbox::MaxDetailChars);
+    }
+
+    void aTokenOrAddressWithAControlCharacterIsRefusedWhenRead()
+    {
+        TempEnvironment env;
+        SettingsStore store(env.settingsFile());
+        store.WriteSetting(gRegistry::GuardKey, "AlertUrl", "https://ntfy.example.org/t");
+        store.WriteSetting(gRegistry::GuardKey, "AlertToken", "s3cret\r\nX-Injected: 1");
+        AlertSettings read = AlertSettings::read(store);
+        QVERIFY(read.enabled());
+        QVERIFY(read.token.isEmpty());
+        store.WriteSetting(gRegistry::GuardKey, "AlertUrl", "https://ntfy.example.org/t\nX: 1");
+        QVERIFY(!AlertSettings::read(store).enabled());
+    }
+
     void theWaitStopsDoublingAtFiveMinutes()
     {
         SenderRig r;
@@ -242,6 +365,23 @@ private slots:
                  2);
     }
 
+    void aSimulatedAlarmGoesOnlyWhenChosenAtLowPriorityUnderItsName()
+    {
+        SenderRig r;
+        {
+            const auto sender = r.start(); // the default kinds
+            accept(*sender, ReportEvent::AlarmSimulated);
+            QVERIFY(r.server.posted.empty());
+        }
+        AlertSettings settings = settingsTo("https://alerts.example.org/x");
+        settings.events << AlertKind::Simulation;
+        const auto sender = r.start(settings);
+        accept(*sender, ReportEvent::AlarmSimulated);
+        QCOMPARE(r.server.deliverAll(), 1);
+        QCOMPARE(header(r.server.posted.back(), "Priority"), QByteArray("low"));
+        QCOMPARE(header(r.server.posted.back(), "Title"), QByteArray("Ostrel: Alarm simulated"));
+    }
+
     void theKindsOfTheReportsWords()
     {
         QCOMPARE(AlertKindOfReportMessage(ReportEvent::AlarmActivated, false), AlertKind::Arming);
@@ -263,9 +403,9 @@ private slots:
 
     void bothFormatsCarryTheEventTheIdAndTheTokenAndTheHostOnlyWhenAllowed()
     {
-        const AlertEvent event{QStringLiteral("5f0c"), AlertKind::Trigger,
-                               QDateTime(QDate(2026, 12, 9), QTime(21, 5, 3), Qt::UTC),
-                               QStringLiteral("Mouse detected")};
+        AlertEvent event{QStringLiteral("5f0c"), AlertKind::Trigger,
+                         QDateTime(QDate(2026, 12, 9), QTime(21, 5, 3), Qt::UTC),
+                         QStringLiteral("Mouse detected")};
         AlertSettings settings = settingsTo("https://alerts.example.org/x");
         settings.token = QStringLiteral("s3cret");
 
@@ -301,6 +441,13 @@ private slots:
         settings.sendHost = false;
         QCOMPARE(header(AlertMessage(event, settings, QStringLiteral("desk"), 0), "Title"),
                  QByteArray("Ostrel: trigger"));
+        // An event with a name is titled with it, and the host is named where it is sent.
+        event.name = QStringLiteral("Mouse detected");
+        settings.sendHost = true;
+        QCOMPARE(header(AlertMessage(event, settings, QStringLiteral("desk"), 0), "Title"),
+                 QByteArray("Ostrel: Mouse detected on desk"));
+        QCOMPARE(header(AlertMessage(event, settings, QStringLiteral("desk"), 0), "Tags"),
+                 QByteArray("rotating_light,trigger"));
     }
 
     void onlyHttpsOrLoopbackHttpMayTakeAlerts()

@@ -31,7 +31,7 @@ bool arrivedAsTampering(const LocalHttpServer& server, const QByteArray& text)
 {
     return std::any_of(
         server.requests.begin(), server.requests.end(), [&](const LocalHttpServer::Request& r) {
-            return r.body.endsWith(text) && r.headers.value("title") == "Ostrel: tamper";
+            return r.body.endsWith(text) && r.headers.value("tags").split(',').contains("tamper");
         });
 }
 } // namespace

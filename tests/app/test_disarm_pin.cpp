@@ -17,8 +17,8 @@ const QString ThePin = QStringLiteral("2468");
 /// any.
 struct ArmedRig : StartedLogic
 {
-    explicit ArmedRig(const QByteArray& pinHash)
-        : StartedLogic({"Alarm Active", "ActSimToggle"}, pinHash)
+    explicit ArmedRig(const QByteArray& pinHash, const QString& alertUrl = {})
+        : StartedLogic({"Alarm Active", "ActSimToggle"}, pinHash, alertUrl)
     {
     }
 
@@ -47,6 +47,38 @@ class DisarmPinTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void aDisarmInTheTriggerDelayFollowsTheTriggersAlert_data()
+    {
+        QTest::addColumn<bool>("withPin");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no PIN") << false << "Disarmed after 4 s";
+        QTest::newRow("PIN") << true << "Disarmed with the PIN after 4 s";
+    }
+
+    void aDisarmInTheTriggerDelayFollowsTheTriggersAlert()
+    {
+        QFETCH(bool, withPin);
+        QFETCH(QString, told);
+        ArmedRig r(withPin ? pinHash() : QByteArray(), QStringLiteral("https://ntfy.example/x"));
+        r.view.setValue(Tunable::spnTriggerDelay, 10);
+        FakeAlertTransport& server = *r.alertTransports.back();
+        server.deliverAll();
+        const std::size_t before = server.posted.size();
+        r.controller().ActivateAlarm(ReportEvent::MouseDetected);
+        r.clock.advance(4000);
+        r.controller().FormKeyUp(Qt::Key_Escape);
+        if (withPin)
+            r.submit(ThePin);
+        QVERIFY(!r.controller().armed());
+        server.deliverAll();
+        QStringList details;
+        for (std::size_t i = before; i < server.posted.size(); ++i)
+            details << QString::fromUtf8(server.posted[i].body).section(' ', 1);
+        QCOMPARE(details, (QStringList{"Mouse detected (trigger delay 10 s: may be you)", told,
+                                       "Alarm - Stoped"}));
+        QVERIFY(!r.reportMessages().contains(told)); // the owner's phone alone hears of it
+    }
+
     void withoutAPinEveryWayOutActsAtOnce()
     {
         ArmedRig r{QByteArray()};

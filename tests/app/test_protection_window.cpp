@@ -126,6 +126,7 @@ private slots:
         QVERIFY(f.alertTransports.empty()); // off until an address is set: nothing is built
         QObject context;
         QString refused;
+        QString refusedToken;
         QString tested;
         onNextModal(&context, [&](QWidget* dialog) {
             fill(dialog, "edtAlertUrl", "http://alerts.example.org/t");
@@ -133,6 +134,9 @@ private slots:
             refused = dialog->findChild<QLabel*>("lblStatus")->text();
 
             fill(dialog, "edtAlertUrl", "https://alerts.example.org/t");
+            fill(dialog, "edtAlertToken", "s3cret\r\nX-Injected: 1");
+            press(dialog, QDialogButtonBox::Ok);
+            refusedToken = dialog->findChild<QLabel*>("lblStatus")->text();
             fill(dialog, "edtAlertToken", "s3cret");
             dialog->findChild<QComboBox*>("cmbAlertFormat")->setCurrentIndex(1);
             dialog->findChild<QCheckBox*>("chkAlertArming")->setChecked(false);
@@ -147,6 +151,7 @@ private slots:
         });
         f.find<QAction>("mnuProtection")->trigger();
         QCOMPARE(refused, ProtectionVerdictText(ProtectionVerdict::AlertAddress));
+        QCOMPARE(refusedToken, ProtectionVerdictText(ProtectionVerdict::AlertToken));
         QCOMPARE(tested, QStringLiteral("Test: HTTP status 404"));
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertUrl"),
                  QStringLiteral("https://alerts.example.org/t"));

@@ -106,6 +106,8 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Alert delivery failing (%1)");
     case ReportEvent::AlertDeliveryRestored:
         return QStringLiteral("Alert delivery restored");
+    case ReportEvent::AlertRefused:
+        return QStringLiteral("Alert refused by the server (HTTP %1)");
     }
     return std::nullopt;
 }
@@ -154,6 +156,8 @@ QString kindOfTriggerWords(const QString& message)
         return AlertKind::Tamper;
     if (message == QLatin1String("Disarm attempt with a wrong PIN"))
         return AlertKind::Pin;
+    if (message == QLatin1String("Alarm simulated"))
+        return AlertKind::Simulation;
     return AlertKind::Trigger;
 }
 } // namespace

@@ -95,7 +95,8 @@ private slots:
                                      power,
                                      power,
                                      login,
-                                     login},
+                                     login,
+                                     60 * 1000},
                         window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());

@@ -39,7 +39,7 @@ struct AlarmFixture
     FakeAutostart autostart;
     TaskQueue queue{clock, random, tunables, sounds, SoundsFolder, playback};
     FakePinPrompt pinPrompt;
-    AlarmController controller{{switches, tunables, store, view, clock},
+    AlarmController controller{{switches, tunables, store, view, clock, clock},
                                queue,
                                playback,
                                report,

@@ -94,6 +94,7 @@ struct FakeServices
                             power,
                             lid,
                             lidLogin,
-                            sleepLogin};
+                            sleepLogin,
+                            60 * 1000};
     }
 };

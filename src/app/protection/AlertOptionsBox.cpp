@@ -1,5 +1,6 @@
 #include "AlertOptionsBox.h"
 
+#include "DeadmanOptionsBox.h"
 #include "shell/ProtectionControl.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@ QString labelOf(const QString& kind)
         {AlertKind::Arming, QStringLiteral("Arming and disarming")},
         {AlertKind::Pin, QStringLiteral("Wrong PINs")},
         {AlertKind::Tamper, QStringLiteral("Tampering")},
+        {AlertKind::Simulation, QStringLiteral("Simulated alarms")},
     };
     return labels.value(kind);
 }
@@ -36,7 +38,8 @@ AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, ProtectionContro
       m_url(new QLineEdit(this)), m_token(new QLineEdit(this)), m_format(new QComboBox(this)),
       m_heartbeat(new QSpinBox(this)),
       m_sendHost(new QCheckBox(QStringLiteral("Send this computer's name"), this)),
-      m_testOutcome(new QLabel(this))
+      m_testOutcome(new QLabel(this)),
+      m_deadman(new DeadmanOptionsBox(settings.deadman, protection, this))
 {
     setObjectName(QStringLiteral("grpAlerts"));
     m_url->setObjectName(QStringLiteral("edtAlertUrl"));
@@ -75,6 +78,7 @@ AlertOptionsBox::AlertOptionsBox(const AlertSettings& settings, ProtectionContro
     form->addRow(QStringLiteral("Heartbeat while armed:"), m_heartbeat);
     form->addRow(m_sendHost);
     form->addRow(test, m_testOutcome);
+    form->addRow(m_deadman);
 }
 
 AlertSettings AlertOptionsBox::settings() const
@@ -90,14 +94,16 @@ AlertSettings AlertOptionsBox::settings() const
             settings.events << kind;
     settings.heartbeatMinutes = m_heartbeat->value();
     settings.sendHost = m_sendHost->isChecked();
+    settings.deadman = m_deadman->settings();
     return settings;
 }
 
 void AlertOptionsBox::sendTest()
 {
     const AlertSettings alerts = settings();
-    if (!AcceptsAlerts(alerts.url)) {
-        m_testOutcome->setText(ProtectionVerdictText(ProtectionVerdict::AlertAddress));
+    if (const ProtectionVerdict verdict = AlertsVerdict(alerts);
+        verdict != ProtectionVerdict::Saved) {
+        m_testOutcome->setText(ProtectionVerdictText(verdict));
         return;
     }
     m_testOutcome->setText(QStringLiteral("Sending..."));

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <map>
 
+class DeadmanOptionsBox;
 class ProtectionControl;
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,8 @@ class QLineEdit;
 class QSpinBox;
 
 /// The protection dialog's section for remote alerts: the address, its token and format, the
-/// kinds of event to send, the heartbeat, the host name, and a test that says how it went.
+/// kinds of event to send, the heartbeat, the host name, a test that says how it went, and the
+/// dead-man check.
 class AlertOptionsBox : public QGroupBox
 {
     Q_OBJECT
@@ -34,4 +36,5 @@ private:
     QSpinBox* m_heartbeat;
     QCheckBox* m_sendHost;
     QLabel* m_testOutcome;
+    DeadmanOptionsBox* m_deadman;
 };

@@ -2,8 +2,10 @@
 
 #include "alert/AlertSettings.h"
 
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 namespace {
 /// Redirects followed for one alert at most.
@@ -12,6 +14,20 @@ constexpr int MostRedirects = 5;
 bool keepsTheBody(int status)
 {
     return status == 307 || status == 308;
+}
+
+/// Retry-After in seconds or as an HTTP date; 0 when there is none, or none that makes sense.
+int retryAfterMs(const QByteArray& value)
+{
+    if (value.isEmpty())
+        return 0;
+    bool number = false;
+    const qint64 seconds = value.trimmed().toLongLong(&number);
+    const qint64 ms = number ? seconds * 1000
+                             : QDateTime::currentDateTimeUtc().msecsTo(QDateTime::fromString(
+                                   QString::fromLatin1(value), Qt::RFC2822Date));
+    // A day is more than any retry waits; a wait that long is cut there by the sender anyway.
+    return int(std::clamp<qint64>(ms, 0, 24 * 3600 * 1000));
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
@@ -75,6 +91,7 @@ void NetworkAlertTransport::send(const AlertRequest& request,
                                 outcome.httpStatus >= 200 && outcome.httpStatus < 300;
             if (!outcome.delivered && outcome.httpStatus == 0)
                 outcome.error = reply->errorString();
+            outcome.retryAfterMs = retryAfterMs(reply->rawHeader("Retry-After"));
             done(outcome);
         });
 }
