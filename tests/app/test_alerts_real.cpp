@@ -1,6 +1,6 @@
 // Remote alerts from the real program to a server of the test's own on 127.0.0.1: a click while
-// armed, events that a killed program leaves in its outbox, the sound server killed, and the
-// program's own end by a signal.
+// armed, events that a killed program leaves in its outbox, a token that would inject a header,
+// the sound server killed, and the program's own end by a signal.
 #include "ArmedProgram.h"
 #include "LocalHttpServer.h"
 #include "PrivateSoundServer.h"
@@ -110,6 +110,25 @@ private slots:
                 server.requests[2].headers.value("x-ostrel-event-id"));
         QVERIFY(arrivedAsTampering(server, " Alarm - Restarted after an unclean stop"));
         QCOMPARE(reportMessages().count("Alarm - Restarted after an unclean stop"), 1);
+    }
+
+    void aTokenThatWouldInjectAHeaderIsNeverSent()
+    {
+        TempEnvironment env;
+        LocalHttpServer server;
+        QVERIFY(server.listen());
+        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
+        storeAlertAddress(server.url());
+        SettingsStore(SettingsFilePath())
+            .WriteSetting(GuardKey, "AlertToken", "s3cret\r\nX-Injected: 1");
+        Program program;
+        startArmed(program, "Mouse Detection - Enabled");
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(QTest::qWaitFor([&] { return arrivedWith(server, " Alarm - Activated"); }, 5000));
+        for (const LocalHttpServer::Request& request : server.requests) {
+            QVERIFY(!request.headers.contains("x-injected"));
+            QVERIFY(!request.headers.contains("authorization"));
+        }
     }
 
     void theSoundServerKilledWhileArmedReachesTheOwnerAsTampering()

@@ -187,6 +187,42 @@ private slots:
         QCOMPARE(f.store->ReadSetting(GuardKey, "AlertToken"), QStringLiteral("s3cret"));
     }
 
+    void theDeadManCheckIsSetBesideTheAlertsAndTestedWithALogLine()
+    {
+        MainWindowFixture f;
+        f.open();
+        QObject context;
+        const QString url =
+            QStringLiteral("https://hc-ping.com/5a1c0f0e-3b8d-4f61-9c34-2d7e6a0b9f12");
+        QString withoutKey, withKey, refused, tested;
+        QUrl testedUrl;
+        onNextModal(&context, [&](QWidget* dialog) {
+            fill(dialog, "edtDeadmanUrl", url);
+            withoutKey = dialog->findChild<QLabel*>("lblDeadmanDisarm")->text();
+            fill(dialog, "edtDeadmanApiKey", "k3y\nX-Injected: 1");
+            press(dialog, QDialogButtonBox::Ok);
+            refused = dialog->findChild<QLabel*>("lblStatus")->text();
+            fill(dialog, "edtDeadmanApiKey", "k3y");
+            withKey = dialog->findChild<QLabel*>("lblDeadmanDisarm")->text();
+            dialog->findChild<QSpinBox*>("spnDeadmanMinutes")->setValue(2);
+            dialog->findChild<QPushButton*>("btnDeadmanTest")->click();
+            QVERIFY(!f.alertTransports.empty());
+            testedUrl = f.alertTransports.back()->posted.back().url;
+            QVERIFY(f.alertTransports.back()->answer(AlertOutcome{true, 200, {}}));
+            tested = dialog->findChild<QLabel*>("lblDeadmanTestOutcome")->text();
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        f.find<QAction>("mnuProtection")->trigger();
+        QVERIFY2(withoutKey.contains("will go down after a disarm"), qPrintable(withoutKey));
+        QCOMPARE(withKey, QStringLiteral("A disarm pauses the check; the next arming resumes it."));
+        QCOMPARE(refused, ProtectionVerdictText(ProtectionVerdict::DeadmanApiKey));
+        QCOMPARE(testedUrl, QUrl(url + "/log"));
+        QCOMPARE(tested, QStringLiteral("Test: delivered"));
+        QCOMPARE(f.store->ReadSetting(GuardKey, "DeadmanUrl"), url);
+        QCOMPARE(f.store->ReadSetting(GuardKey, "DeadmanApiKey"), QStringLiteral("k3y"));
+        QCOMPARE(f.store->ReadSetting(GuardKey, "DeadmanMinutes"), QStringLiteral("2"));
+    }
+
     void armedWithAPinNothingThatChangesTheAlarmCanBeTouched()
     {
         for (const bool withPin : {false, true}) {
