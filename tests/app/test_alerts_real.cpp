@@ -1,6 +1,6 @@
 // Remote alerts from the real program to a server of the test's own on 127.0.0.1: a click while
-// armed, events that a killed program leaves in its outbox, a token that would inject a header,
-// the sound server killed, and the program's own end by a signal.
+// armed, with a token that would inject a header, events that a killed program leaves in its
+// outbox, the sound server killed, and the program's own end by a signal.
 #include "ArmedProgram.h"
 #include "LocalHttpServer.h"
 #include "PrivateSoundServer.h"
@@ -40,13 +40,15 @@ class AlertsRealTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void aClickWhileArmedReachesTheServerAtOnce()
+    void aClickWhileArmedReachesTheServerAtOnceAndNoTokenInjectsAHeader()
     {
         TempEnvironment env;
         LocalHttpServer server;
         QVERIFY(server.listen());
         QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
         storeAlertAddress(server.url());
+        SettingsStore(SettingsFilePath())
+            .WriteSetting(GuardKey, "AlertToken", "s3cret\r\nX-Injected: 1");
         xdotool({"mousemove", "5", "5"});
         Program program;
         startArmed(program, "Mouse Detection - Enabled");
@@ -69,6 +71,11 @@ private slots:
         std::sort(latencies.begin(), latencies.end());
         qInfo("click to alert: median %lld ms (max %lld)", latencies[1], latencies.back());
         QVERIFY2(latencies[1] < 2000, qPrintable(QString::number(latencies[1])));
+        // The token that would have ended its header was never sent.
+        for (const LocalHttpServer::Request& request : server.requests) {
+            QVERIFY(!request.headers.contains("x-injected"));
+            QVERIFY(!request.headers.contains("authorization"));
+        }
     }
 
     void eventsLeftInTheOutboxOfAKilledProgramArriveAfterItsRestart()
@@ -110,25 +117,6 @@ private slots:
                 server.requests[2].headers.value("x-ostrel-event-id"));
         QVERIFY(arrivedAsTampering(server, " Alarm - Restarted after an unclean stop"));
         QCOMPARE(reportMessages().count("Alarm - Restarted after an unclean stop"), 1);
-    }
-
-    void aTokenThatWouldInjectAHeaderIsNeverSent()
-    {
-        TempEnvironment env;
-        LocalHttpServer server;
-        QVERIFY(server.listen());
-        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
-        storeAlertAddress(server.url());
-        SettingsStore(SettingsFilePath())
-            .WriteSetting(GuardKey, "AlertToken", "s3cret\r\nX-Injected: 1");
-        Program program;
-        startArmed(program, "Mouse Detection - Enabled");
-        QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(QTest::qWaitFor([&] { return arrivedWith(server, " Alarm - Activated"); }, 5000));
-        for (const LocalHttpServer::Request& request : server.requests) {
-            QVERIFY(!request.headers.contains("x-injected"));
-            QVERIFY(!request.headers.contains("authorization"));
-        }
     }
 
     void theSoundServerKilledWhileArmedReachesTheOwnerAsTampering()

@@ -43,6 +43,29 @@ const LocalHttpServer::Request* requestTo(const LocalHttpServer& healthchecks,
 }
 } // namespace
 
+/// The real program armed with the mouse switch and the check, once it has pinged; with a
+/// sound server of its own when asked.
+struct ArmedWithCheck
+{
+    void start(bool ownSoundServer = false)
+    {
+        // Made, it takes the program's sound server away from the rig's.
+        if (ownSoundServer)
+            QVERIFY(sound.emplace().start());
+        QVERIFY(healthchecks.listen());
+        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
+        storeCheck(healthchecks);
+        startArmed(program, "Mouse Detection - Enabled");
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(waitFor([&] { return !answersTo(healthchecks, PingPath).empty(); }, 5000));
+    }
+
+    TempEnvironment env;
+    std::optional<PrivateSoundServer> sound;
+    LocalHttpServer healthchecks;
+    Program program;
+};
+
 class DeadmanRealTest : public QObject
 {
     Q_OBJECT
@@ -51,14 +74,10 @@ private slots:
 
     void pingsComeEachPeriodUntilTheProgramIsKilled()
     {
-        TempEnvironment env;
-        LocalHttpServer healthchecks;
-        QVERIFY(healthchecks.listen());
-        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
-        storeCheck(healthchecks);
-        Program program;
-        startArmed(program, "Mouse Detection - Enabled");
+        ArmedWithCheck r;
+        r.start();
         QVERIFY(!QTest::currentTestFailed());
+        const LocalHttpServer& healthchecks = r.healthchecks;
         QVERIFY(waitFor([&] { return answersTo(healthchecks, PingPath).size() >= 4; }, 10000));
         const std::vector<qint64> pings = answersTo(healthchecks, PingPath);
         for (std::size_t i = 1; i < pings.size(); ++i)
@@ -68,7 +87,7 @@ private slots:
         const LocalHttpServer::Request* first = requestTo(healthchecks, PingPath);
         QVERIFY(first->body.startsWith("armed; sound OK; Mouse Detection on"));
 
-        program.kill();
+        r.program.kill();
         const std::size_t seen = healthchecks.requests.size();
         QTest::qWait(4 * MinuteMs);
         QCOMPARE(healthchecks.requests.size(), seen); // the gap the service alerts on
@@ -76,17 +95,11 @@ private slots:
 
     void aDisarmPausesTheCheck()
     {
-        TempEnvironment env;
-        LocalHttpServer healthchecks;
-        QVERIFY(healthchecks.listen());
-        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
-        storeCheck(healthchecks);
-        Program program;
-        startArmed(program, "Mouse Detection - Enabled");
+        ArmedWithCheck r;
+        r.start();
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(waitFor([&] { return !answersTo(healthchecks, PingPath).empty(); }, 5000));
-
-        program.click(ActivateButton);
+        const LocalHttpServer& healthchecks = r.healthchecks;
+        r.program.click(ActivateButton);
         const QByteArray pause = "/api/v3/checks/" + Uuid.toUtf8() + "/pause";
         QVERIFY(waitFor([&] { return requestTo(healthchecks, pause) != nullptr; }, 5000));
         QCOMPARE(requestTo(healthchecks, pause)->headers.value("x-api-key"), QByteArray("k3y"));
@@ -97,19 +110,11 @@ private slots:
 
     void theSoundServerGoneSendsAFailurePing()
     {
-        TempEnvironment env;
-        PrivateSoundServer sound;
-        QVERIFY(sound.start());
-        LocalHttpServer healthchecks;
-        QVERIFY(healthchecks.listen());
-        QVERIFY(storeSettings(true, {"ActMouDetectToggle"}, 0.2));
-        storeCheck(healthchecks);
-        Program program;
-        startArmed(program, "Mouse Detection - Enabled");
+        ArmedWithCheck r;
+        r.start(true);
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(waitFor([&] { return !answersTo(healthchecks, PingPath).empty(); }, 5000));
-
-        sound.kill();
+        const LocalHttpServer& healthchecks = r.healthchecks;
+        r.sound->kill();
         QVERIFY2(
             waitFor([&] { return requestTo(healthchecks, PingPath + "/fail") != nullptr; }, 15000),
             qPrintable(reportMessages().join(" | ")));
