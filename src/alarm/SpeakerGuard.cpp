@@ -1,14 +1,17 @@
 #include "SpeakerGuard.h"
 
-#include "TaskQueue.h"
-#include "audio/AlarmPlayback.h"
+#include "SoundingWatch.h"
 #include "report/ReportLog.h"
 
 SpeakerGuard::SpeakerGuard(Collaborators with, int volumePercent, QObject* parent)
-    : QObject(parent), m_with(with), m_volume(volumePercent), m_endPoll(with.timers, EndPollMs)
+    : QObject(parent), m_with(with), m_volume(volumePercent)
 {
-    connect(&with.queue, &TaskQueue::burstQueued, this, &SpeakerGuard::engage);
-    connect(&m_endPoll, &Timer::timeout, this, &SpeakerGuard::endPoll);
+    connect(&with.sounding, &SoundingWatch::soundingChanged, this, [this](bool sounding) {
+        if (sounding)
+            engage();
+        else
+            release();
+    });
     if (m_with.volume)
         m_with.volume->watchSpeakers([this](const VolumeState& state) { speakersChanged(state); });
     if (m_with.volume && m_with.stream)
@@ -40,7 +43,6 @@ void SpeakerGuard::engage()
     m_toldLowered = false;
     m_toldStreamSilenced = false;
     m_toldSpeakersChanged = false;
-    m_endPoll.setEnabled(true);
     // Until the server has told the sink's state, there is nothing to hold or to restore.
     if (m_current)
         speakersChanged(*m_current);
@@ -103,15 +105,8 @@ void SpeakerGuard::alarmStreamChanged(const AlarmStreamState& state)
     m_with.stream->setAlarmStream({m_kept, AlarmStreamState::Full, false});
 }
 
-void SpeakerGuard::endPoll()
-{
-    if (m_with.queue.isEmpty() && !m_with.playback.IsPlaying())
-        release();
-}
-
 void SpeakerGuard::release()
 {
-    m_endPoll.setEnabled(false);
     if (!std::exchange(m_engaged, false))
         return;
     if (const auto before = std::exchange(m_before, std::nullopt))

@@ -2,15 +2,13 @@
 
 #include "audio/AlarmStreamControl.h"
 #include "audio/VolumeControl.h"
-#include "core/Timer.h"
 #include "report/ReportEvent.h"
 
 #include <QObject>
 #include <optional>
 
-class AlarmPlayback;
 class ReportLog;
-class TaskQueue;
+class SoundingWatch;
 
 /// Keeps the speakers on while the alarm sounds: from the first queued sound until the queue is
 /// empty and the last sound has ended, the sink the alarm plays on is kept for it whatever
@@ -24,11 +22,9 @@ class SpeakerGuard : public QObject
 public:
     struct Collaborators
     {
-        TimerEngine& timers;
         VolumeControl* volume; ///< nullptr: no sound server, and nothing can be kept on
         ReportLog& report;
-        const TaskQueue& queue;
-        const AlarmPlayback& playback;
+        SoundingWatch& sounding;
         AlarmStreamControl* stream = nullptr; ///< nullptr: the alarm's stream is not watched
     };
     SpeakerGuard(Collaborators with, int volumePercent, QObject* parent = nullptr);
@@ -38,21 +34,16 @@ public:
     void release();
     bool engaged() const { return m_engaged; }
 
-    /// How often the end of the sounding is looked for.
-    static constexpr int EndPollMs = 100;
-
 private:
     void engage();
     /// The sink the alarm plays on is the one told from now on.
     void keep(const VolumeState& state);
     void speakersChanged(const VolumeState& state);
     void alarmStreamChanged(const AlarmStreamState& state);
-    void endPoll();
     void tellOnce(bool& told, ReportEvent event);
 
     Collaborators m_with;
     const int m_volume;
-    Timer m_endPoll;
     std::optional<VolumeState> m_current; ///< as the server told last
     std::optional<VolumeState> m_before;  ///< the kept sink's own state, while engaged
     QString m_kept;                       ///< the sink the alarm plays on, while engaged

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 namespace {
-const QString UrlValue = QStringLiteral("DeadmanUrl");
-const QString ApiKeyValue = QStringLiteral("DeadmanApiKey");
-const QString ApiBaseValue = QStringLiteral("DeadmanApiBase");
-const QString MinutesValue = QStringLiteral("DeadmanMinutes");
+const QString DeadmanUrlValue = QStringLiteral("DeadmanUrl");
+const QString DeadmanApiKeyValue = QStringLiteral("DeadmanApiKey");
+const QString DeadmanApiBaseValue = QStringLiteral("DeadmanApiBase");
+const QString DeadmanMinutesValue = QStringLiteral("DeadmanMinutes");
 } // namespace
 
 QString DeadmanSettings::checkId() const
@@ -49,13 +49,13 @@ DeadmanSettings DeadmanSettings::read(SettingsStore& store)
 {
     using gRegistry::GuardKey;
     DeadmanSettings settings;
-    settings.url = AcceptedAlertUrl(store.ReadSetting(GuardKey, UrlValue));
-    settings.apiKey = store.ReadSetting(GuardKey, ApiKeyValue);
+    settings.url = AcceptedAlertUrl(store.ReadSetting(GuardKey, DeadmanUrlValue));
+    settings.apiKey = store.ReadSetting(GuardKey, DeadmanApiKeyValue);
     // A key that could end its header is not sent: the check then goes down at a disarm.
     if (HasControlCharacter(settings.apiKey))
         settings.apiKey.clear();
-    settings.apiBase = AcceptedAlertUrl(store.ReadSetting(GuardKey, ApiBaseValue));
-    const QString minutes = store.ReadSetting(GuardKey, MinutesValue);
+    settings.apiBase = AcceptedAlertUrl(store.ReadSetting(GuardKey, DeadmanApiBaseValue));
+    const QString minutes = store.ReadSetting(GuardKey, DeadmanMinutesValue);
     settings.minutes =
         minutes.isEmpty() ? DefaultMinutes : std::clamp(minutes.toInt(), MinMinutes, MaxMinutes);
     return settings;
@@ -64,8 +64,8 @@ DeadmanSettings DeadmanSettings::read(SettingsStore& store)
 void DeadmanSettings::write(SettingsStore& store) const
 {
     using gRegistry::GuardKey;
-    store.WriteOrDeleteSetting(GuardKey, UrlValue, url.toString());
-    store.WriteOrDeleteSetting(GuardKey, ApiKeyValue, apiKey);
-    store.WriteOrDeleteSetting(GuardKey, ApiBaseValue, apiBase.toString());
-    store.WriteSetting(GuardKey, MinutesValue, QString::number(minutes));
+    store.WriteOrDeleteSetting(GuardKey, DeadmanUrlValue, url.toString());
+    store.WriteOrDeleteSetting(GuardKey, DeadmanApiKeyValue, apiKey);
+    store.WriteOrDeleteSetting(GuardKey, DeadmanApiBaseValue, apiBase.toString());
+    store.WriteSetting(GuardKey, DeadmanMinutesValue, QString::number(minutes));
 }

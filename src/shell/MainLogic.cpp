@@ -4,6 +4,7 @@
 #include "Protection.h"
 #include "WindowActions.h"
 #include "alarm/AlarmController.h"
+#include "alarm/SoundingWatch.h"
 #include "alarm/TaskQueue.h"
 #include "alert/RemoteAlerts.h"
 #include "audio/AlarmPlayback.h"
@@ -85,6 +86,8 @@ void MainLogic::createAlarmControl()
     m_parts.taskQueue =
         std::make_unique<TaskQueue>(m_services.timers, m_services.random, m_view,
                                     m_parts.selectedSounds, SoundsFolder, *m_parts.playback);
+    m_parts.sounding =
+        std::make_unique<SoundingWatch>(m_services.timers, *m_parts.taskQueue, *m_parts.playback);
     const AlarmContext context{m_parts.switches,  m_view,          m_services.store, m_alarmView,
                                m_services.timers, m_services.clock};
     m_parts.controller = std::make_unique<AlarmController>(

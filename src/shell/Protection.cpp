@@ -68,8 +68,8 @@ void Protection::applySpeakerProtection(const GuardSettings& settings)
         return;
     VolumeControl* volume = m_audio.volumeControl();
     m_speakerGuard = std::make_unique<SpeakerGuard>(
-        SpeakerGuard::Collaborators{m_timers, volume, *m_parts.report, *m_parts.taskQueue,
-                                    *m_parts.playback, m_audio.alarmStream()},
+        SpeakerGuard::Collaborators{volume, *m_parts.report, *m_parts.sounding,
+                                    m_audio.alarmStream()},
         settings.speakerVolume);
     if (volume)
         m_tamper =

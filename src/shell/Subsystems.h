@@ -23,6 +23,7 @@ class RemoteAlerts;
 class ReportLog;
 class SoundLibrary;
 class SoundSelection;
+class SoundingWatch;
 class TaskQueue;
 class Triggers;
 class TunableSettings;
@@ -46,6 +47,7 @@ struct Subsystems
     std::unique_ptr<SoundSelection> soundSelection;
     std::unique_ptr<AlarmPlayback> playback;
     std::unique_ptr<TaskQueue> taskQueue;
+    std::unique_ptr<SoundingWatch> sounding;
     std::unique_ptr<AlarmController> controller;
     std::unique_ptr<MicrophoneDetector> microphone;
     /// Set in a session that offers only the desktop's activity, in place of the mouse and the

@@ -3,6 +3,7 @@
 #include "AlarmFixture.h"
 #include "FakeAlarmStream.h"
 #include "FakeVolumeControl.h"
+#include "alarm/SoundingWatch.h"
 #include "alarm/SpeakerGuard.h"
 #include "detect/MicrophoneTamper.h"
 
@@ -28,6 +29,12 @@ void prepare(AlarmFixture& f)
     f.armAndWait();
 }
 
+/// The alarm's logic with the watch of its sounding that a speaker guard follows.
+struct GuardFixture : AlarmFixture
+{
+    SoundingWatch sounding{clock, queue, playback};
+};
+
 /// Sets the alarm off and lets its first sound start.
 void soundAlarm(AlarmFixture& f)
 {
@@ -39,7 +46,7 @@ void soundAlarm(AlarmFixture& f)
 /// Until the sounds have ended and the guard has looked once more.
 void letItEnd(AlarmFixture& f)
 {
-    f.clock.advance(2 * f.playback.soundMs + 2 * 250 + SpeakerGuard::EndPollMs);
+    f.clock.advance(2 * f.playback.soundMs + 2 * 250 + SoundingWatch::EndPollMs);
     QVERIFY(f.queue.isEmpty());
     QVERIFY(!f.playback.IsPlaying());
 }
@@ -51,9 +58,9 @@ class SpeakerProtectionTest : public QObject
 private slots:
     void theSpeakersAreHeldWhileItSoundsAndGivenBackAfter()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
-        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback}, Held.volume);
+        SpeakerGuard guard({&server, f.report, f.sounding}, Held.volume);
         prepare(f);
         QVERIFY(server.asked.empty());
 
@@ -81,9 +88,9 @@ private slots:
 
     void interferenceIsUndoneAtOnceAndReportedOncePerAlarm()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
-        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback}, Held.volume);
+        SpeakerGuard guard({&server, f.report, f.sounding}, Held.volume);
         prepare(f);
 
         for (int alarm = 1; alarm <= 2; ++alarm) {
@@ -112,16 +119,15 @@ private slots:
 
     void disarmingClosingAndAGuardThatGoesGiveTheSpeakersBack()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         auto guard = std::make_unique<SpeakerGuard>(
-            SpeakerGuard::Collaborators{f.clock, &server, f.report, f.queue, f.playback},
-            Held.volume);
+            SpeakerGuard::Collaborators{&server, f.report, f.sounding}, Held.volume);
         prepare(f);
         soundAlarm(f);
         QVERIFY(server.serve());
         f.controller.ActActivateToggleExecute();
-        f.clock.advance(SpeakerGuard::EndPollMs);
+        f.clock.advance(SoundingWatch::EndPollMs);
         QVERIFY(!guard->engaged());
         QVERIFY(server.serve());
         QCOMPARE(server.speakers, (VolumeState{QStringLiteral("sink"), 40, true}));
@@ -148,10 +154,10 @@ private slots:
 
     void theAlarmsStreamIsKeptOnItsSinkUnmutedAndAtFullVolumeWhileItSounds()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         FakeAlarmStream stream;
-        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback, &stream}, Held.volume);
+        SpeakerGuard guard({&server, f.report, f.sounding, &stream}, Held.volume);
         prepare(f);
         // Before the alarm, the stream is nobody's business.
         stream.change({QStringLiteral("sink"), 10, true});
@@ -193,10 +199,10 @@ private slots:
 
     void aSinkBalancePushedToOneSideIsUndoneAndTheOwnBalanceComesBackAfter()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         server.speakers = {QStringLiteral("sink"), 40, false, {30, 50}};
-        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback}, Held.volume);
+        SpeakerGuard guard({&server, f.report, f.sounding}, Held.volume);
         prepare(f);
         soundAlarm(f);
         QVERIFY(server.serve());
@@ -216,10 +222,10 @@ private slots:
 
     void whenTheKeptSinkGoesTheAlarmIsKeptOnTheDefaultAndThatIsReported()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         FakeAlarmStream stream;
-        SpeakerGuard guard({f.clock, &server, f.report, f.queue, f.playback, &stream}, Held.volume);
+        SpeakerGuard guard({&server, f.report, f.sounding, &stream}, Held.volume);
         prepare(f);
         soundAlarm(f);
         QVERIFY(server.serve());
@@ -245,8 +251,8 @@ private slots:
 
     void withoutASoundServerItSaysSoOnce()
     {
-        AlarmFixture f;
-        SpeakerGuard guard({f.clock, nullptr, f.report, f.queue, f.playback}, Held.volume);
+        GuardFixture f;
+        SpeakerGuard guard({nullptr, f.report, f.sounding}, Held.volume);
         prepare(f);
         soundAlarm(f);
         letItEnd(f);
@@ -258,7 +264,7 @@ private slots:
 
     void aSilencedMicrophoneIsATriggerWhileItsSwitchIsOn()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         prepare(f);
         {
@@ -287,7 +293,7 @@ private slots:
 
     void aMicrophoneTurnedDownTillItHearsNextToNothingIsATrigger()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         prepare(f);
         f.switches.setTag(Switch::ActMicDetectToggle, 1);
@@ -301,7 +307,7 @@ private slots:
 
     void aMicrophoneSilencedBeforeItWasWatchedIsNoTrigger()
     {
-        AlarmFixture f;
+        GuardFixture f;
         FakeVolumeControl server;
         server.microphone.muted = true;
         prepare(f);
