@@ -55,8 +55,12 @@ void AlertSender::reportMessage(ReportEvent event, const QString& text, bool arm
                                m_settings.heartbeatMinutes > 0);
     if (!kind.isEmpty())
         send(kind, text, text);
+}
+
+void AlertSender::armedPeriodBegan()
+{
     // The arming cleared the report; an outage that goes on is told again in the new one.
-    if (event == ReportEvent::AlarmActivated && m_failing)
+    if (m_failing)
         m_with.report.AddToReport(ReportEvent::AlertDeliveryFailing, m_failure);
 }
 

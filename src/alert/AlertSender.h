@@ -15,9 +15,9 @@ class ReportLog;
 /// Delivers the outbox to the alert address, oldest first and one at a time: a delivered event
 /// leaves it, a failed one is tried again after a wait that doubles from 2 s to 5 min (or as
 /// long as the server asks), and one the server refuses for good is dropped. A trigger or
-/// tampering cuts a wait short. The
-/// report hears once per outage that delivery fails, and once that it works again. While armed
-/// with a heartbeat interval, a heartbeat joins the outbox at every interval. Main thread.
+/// tampering cuts a wait short. The report hears once per outage that delivery fails, and once
+/// that it works again. While armed with a heartbeat interval, a heartbeat joins the outbox at
+/// every interval. Main thread.
 class AlertSender : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,10 @@ public:
     /// event to send when it is of a chosen kind; arming and disarming start and stop the
     /// heartbeat.
     void reportMessage(ReportEvent event, const QString& text, bool armed);
+    /// The armed period began, its report written afresh.
+    void armedPeriodBegan();
+    /// Whether delivery fails now.
+    bool failing() const { return m_failing; }
     /// The alarm accepted a trigger; the text is the one the report got.
     void alarmAccepted(ReportEvent event, const QString& text);
 

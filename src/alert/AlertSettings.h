@@ -18,7 +18,7 @@ inline const QString Heartbeat = QStringLiteral("heartbeat");
 inline const QString Simulation = QStringLiteral("simulation");
 /// The kinds the user chooses from, in the dialog's order.
 inline const QStringList Chosen{Trigger, Arming, Pin, Tamper, Simulation};
-/// The kinds sent while the user has chosen none: a simulated alarm only when asked for.
+/// The kinds sent while no choice is stored: a simulated alarm only when asked for.
 inline const QStringList Default{Trigger, Arming, Pin, Tamper};
 /// Every kind there is.
 inline const QStringList All = Chosen + QStringList{Heartbeat};

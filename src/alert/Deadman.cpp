@@ -2,6 +2,18 @@
 
 #include "alert/AlertTransport.h"
 
+namespace {
+/// The address with the path added below its own, a trailing slash of either way or not.
+QUrl below(QUrl url, const QString& path)
+{
+    QString own = url.path();
+    while (own.endsWith(QLatin1Char('/')))
+        own.chop(1);
+    url.setPath(own + path);
+    return url;
+}
+} // namespace
+
 Deadman::Deadman(Collaborators with, DeadmanSettings settings, bool armed)
     : m_with(std::move(with)), m_settings(std::move(settings)),
       m_period(m_with.timers, m_settings.minutes * m_with.minuteMs),
@@ -10,9 +22,11 @@ Deadman::Deadman(Collaborators with, DeadmanSettings settings, bool armed)
     connect(&m_period, &Timer::timeout, this, &Deadman::ping);
     connect(&m_alertsFailing, &Timer::timeout, this, [this] {
         m_alertsFailing.setEnabled(false);
-        if (m_armed)
+        // The alerts may have been turned off or set anew meanwhile.
+        if (m_armed && m_with.alertsFailing())
             fail(QStringLiteral("alert delivery failing"));
     });
+    m_alertsFailing.setEnabled(m_with.alertsFailing());
     if (armed)
         start();
 }
@@ -59,8 +73,9 @@ void Deadman::start()
     if (std::exchange(m_armed, true))
         return;
     m_failedPings = 0;
+    m_pauseAfterPing = false;
     m_period.setEnabled(true);
-    ping();
+    sendPing();
 }
 
 void Deadman::disarmed()
@@ -73,23 +88,40 @@ void Deadman::disarmed()
         send(pingRequest(m_settings, QStringLiteral("/log"), QStringLiteral("disarmed")));
         return;
     }
-    QUrl pause = m_settings.managementBase();
-    pause.setPath(pause.path() +
-                  QStringLiteral("/api/v3/checks/%1/pause").arg(m_settings.checkId()));
-    send(AlertRequest{pause, {{"X-Api-Key", m_settings.apiKey.toUtf8()}}, {}});
+    // A ping landing after the pause would resume the check: the pause follows it.
+    if (m_pingsUnderWay > 0)
+        m_pauseAfterPing = true;
+    else
+        pause();
+}
+
+void Deadman::pause()
+{
+    m_pauseAfterPing = false;
+    send(AlertRequest{below(m_settings.managementBase(),
+                            QStringLiteral("/api/v3/checks/%1/pause").arg(m_settings.checkId())),
+                      {{"X-Api-Key", m_settings.apiKey.toUtf8()}},
+                      {}});
 }
 
 void Deadman::ping()
 {
     // One try a period: a ping still under way counts as failed, and none queues behind it.
-    if (m_pinging) {
+    if (m_pingsUnderWay > 0) {
         ++m_failedPings;
         return;
     }
-    m_pinging = true;
+    sendPing();
+}
+
+void Deadman::sendPing()
+{
+    ++m_pingsUnderWay;
     send(pingRequest(m_settings, {}, health()), [this](bool delivered) {
-        m_pinging = false;
+        --m_pingsUnderWay;
         m_failedPings = delivered ? 0 : m_failedPings + 1;
+        if (m_pauseAfterPing && m_pingsUnderWay == 0)
+            pause();
     });
 }
 
@@ -121,9 +153,9 @@ QString Deadman::health() const
 AlertRequest Deadman::pingRequest(const DeadmanSettings& settings, const QString& suffix,
                                   const QString& body)
 {
-    QUrl url = settings.url;
-    url.setPath(url.path() + suffix);
-    return AlertRequest{url, {{"Content-Type", "text/plain; charset=utf-8"}}, body.toUtf8()};
+    return AlertRequest{below(settings.url, suffix),
+                        {{"Content-Type", "text/plain; charset=utf-8"}},
+                        body.toUtf8()};
 }
 
 void Deadman::send(const AlertRequest& request, std::function<void(bool delivered)> done)

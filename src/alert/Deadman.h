@@ -29,6 +29,8 @@ public:
         std::function<QStringList()> detectors;
         /// The alerts not yet delivered.
         std::function<int()> alertsWaiting;
+        /// Whether their delivery fails now.
+        std::function<bool()> alertsFailing;
         /// How long a minute of the settings lasts; shorter only in tests.
         int minuteMs = 60 * 1000;
     };
@@ -47,7 +49,10 @@ public:
 
 private:
     void start();
+    /// The period's ping, unless one is still under way.
     void ping();
+    void sendPing();
+    void pause();
     void fail(const QString& reason);
     void disarmed();
     QString health() const;
@@ -62,7 +67,8 @@ private:
     Timer m_alertsFailing;
     bool m_armed = false;
     bool m_soundLost = false;
-    bool m_pinging = false;
+    int m_pingsUnderWay = 0;
+    bool m_pauseAfterPing = false;
     int m_failedPings = 0;
     int m_underWay = 0;
 };

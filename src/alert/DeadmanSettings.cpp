@@ -15,7 +15,7 @@ const QString DeadmanMinutesValue = QStringLiteral("DeadmanMinutes");
 
 QString DeadmanSettings::checkId() const
 {
-    const QString last = url.path().section(QLatin1Char('/'), -1);
+    const QString last = url.path().section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     return QUuid::fromString(last).isNull() ? QString() : last;
 }
 

@@ -8,7 +8,7 @@
 struct AlertEvent
 {
     QString id;     ///< unique, so that a receiver can drop a repeat
-    QString kind;   ///< "trigger", "arming", "pin", "tamper" or "heartbeat"
+    QString kind;   ///< one of AlertKind::All
     QDateTime time; ///< when it happened, in UTC
     QString detail; ///< the report's words for it
     QString name{}; ///< what happened, in a few words; none for a heartbeat

@@ -20,8 +20,14 @@ void RemoteAlerts::apply(const AlertSettings& settings)
     // Unchanged settings keep the sender, its post under way and its count of the outage.
     if (m_applied == settings)
         return;
+    // The dead-man check alone changed: the sender keeps its post under way and its outage.
+    AlertSettings alertsAlone = settings;
+    alertsAlone.deadman = m_applied ? m_applied->deadman : DeadmanSettings{};
+    const bool alertsUnchanged = m_applied == alertsAlone;
     applyDeadman(settings.deadman);
     m_applied = settings;
+    if (alertsUnchanged)
+        return;
     // The sender goes before the transport it posts with.
     m_sender.reset();
     m_transport.reset();
@@ -51,7 +57,7 @@ void RemoteAlerts::applyDeadman(const DeadmanSettings& settings)
         Deadman::Collaborators{
             m_with.timers, *m_deadmanTransport, m_with.detectors,
             [this] { return m_sender ? int(m_sender->outbox().events().size()) : 0; },
-            m_with.deadmanMinuteMs},
+            [this] { return m_sender && m_sender->failing(); }, m_with.deadmanMinuteMs},
         settings, m_with.armed());
 }
 
@@ -70,6 +76,12 @@ void RemoteAlerts::alarmAccepted(ReportEvent event, const QString& text)
         m_sender->alarmAccepted(event, text);
 }
 
+void RemoteAlerts::armedPeriodActive(bool active)
+{
+    if (active && m_sender)
+        m_sender->armedPeriodBegan();
+}
+
 void RemoteAlerts::disarmedInTriggerDelay(const QString& text)
 {
     if (m_sender)
@@ -81,21 +93,22 @@ void RemoteAlerts::sendTest(const AlertSettings& settings, std::function<void(co
     const AlertEvent test{QUuid::createUuid().toString(QUuid::WithoutBraces),
                           QStringLiteral("test"), m_with.clock.now().toUTC(),
                           QStringLiteral("Test alert")};
-    postTest(AlertMessage(test, settings, m_with.hostName, 0), std::move(told));
+    postTest(m_testTransport, AlertMessage(test, settings, m_with.hostName, 0), std::move(told));
 }
 
 void RemoteAlerts::sendDeadmanTest(const DeadmanSettings& settings,
                                    std::function<void(const QString&)> told)
 {
-    postTest(Deadman::testRequest(settings), std::move(told));
+    postTest(m_deadmanTestTransport, Deadman::testRequest(settings), std::move(told));
 }
 
-void RemoteAlerts::postTest(const AlertRequest& request, std::function<void(const QString&)> told)
+void RemoteAlerts::postTest(std::unique_ptr<AlertTransport>& transport, const AlertRequest& request,
+                            std::function<void(const QString&)> told)
 {
-    if (!m_testTransport)
-        m_testTransport = m_with.makeTransport();
-    m_testTransport->cancel();
-    m_testTransport->post(
+    if (!transport)
+        transport = m_with.makeTransport();
+    transport->cancel();
+    transport->post(
         request, [told = std::move(told)](const AlertOutcome& outcome) { told(outcome.text()); });
 }
 
@@ -106,8 +119,10 @@ void RemoteAlerts::stop()
     m_transport.reset();
     m_deadman.reset();
     m_deadmanTransport.reset();
-    if (m_testTransport)
-        m_testTransport->cancel();
+    for (const auto* test : {&m_testTransport, &m_deadmanTestTransport}) {
+        if (*test)
+            (*test)->cancel();
+    }
 }
 
 void RemoteAlerts::finish(std::chrono::milliseconds wait)

@@ -49,6 +49,8 @@ public:
     void apply(const AlertSettings& settings);
     void reportMessage(ReportEvent event, const QString& text);
     void alarmAccepted(ReportEvent event, const QString& text);
+    /// The armed period began or ended.
+    void armedPeriodActive(bool active);
     /// The owner disarmed while the trigger delay ran: the trigger just sent was probably theirs.
     void disarmedInTriggerDelay(const QString& text);
     /// Posts a test alert with these settings, outside the outbox; `told` hears the outcome in
@@ -68,13 +70,15 @@ private:
     /// How often the end looks whether the outbox is empty.
     static constexpr int FinishPollMs = 20;
     void applyDeadman(const DeadmanSettings& settings);
-    /// Posts a test request, in place of one still under way.
-    void postTest(const AlertRequest& request, std::function<void(const QString&)> told);
+    /// Posts a test request on the transport, in place of one still under way there.
+    void postTest(std::unique_ptr<AlertTransport>& transport, const AlertRequest& request,
+                  std::function<void(const QString&)> told);
 
     Collaborators m_with;
     std::unique_ptr<AlertTransport> m_transport;
     std::unique_ptr<AlertSender> m_sender;
     std::unique_ptr<AlertTransport> m_testTransport;
+    std::unique_ptr<AlertTransport> m_deadmanTestTransport;
     std::unique_ptr<AlertTransport> m_deadmanTransport;
     std::unique_ptr<Deadman> m_deadman;
     std::optional<AlertSettings> m_applied;

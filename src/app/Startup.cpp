@@ -69,7 +69,8 @@ int DeadmanMinuteMs()
 {
     bool set = false;
     const int ms = qEnvironmentVariableIntValue("OSTREL_TEST_DEADMAN_MINUTE_MS", &set);
-    return set && ms > 0 ? ms : 60 * 1000;
+    constexpr int Minute = 60 * 1000;
+    return set && ms > 0 && ms <= Minute ? ms : Minute;
 }
 } // namespace
 

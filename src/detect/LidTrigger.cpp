@@ -14,8 +14,12 @@ LidTrigger::~LidTrigger()
 
 void LidTrigger::beginWatch()
 {
-    if (!takeReading(m_with.power.start(*this)))
+    const std::optional<PowerState> state = m_with.power.start(*this);
+    if (!takeReading(state))
         m_with.report.AddToReport(ReportEvent::DetectionUnavailable, caption());
+    // A machine without a lid has no lid switch to hold.
+    if (state && !state->lidPresent)
+        return;
     if (m_with.login.start(*this))
         holdLidSwitch();
     // Another program that holds the switch, a desktop's power manager, suspends on its own.

@@ -1,6 +1,7 @@
 #include "SleepTrigger.h"
 
 #include "alarm/AlarmTrigger.h"
+#include "core/Clock.h"
 #include "report/ReportLog.h"
 
 SleepTrigger::SleepTrigger(Collaborators with)
@@ -75,24 +76,25 @@ void SleepTrigger::about(Held& held, bool start)
     }
     m_with.alarm.ActivateAlarmNow(held.event);
     held.going = true;
-    m_heldMs = 0;
+    held.goingSince = m_with.clock.now();
     // The sound starts on a later turn of the event loop.
     m_look.setEnabled(true);
 }
 
 void SleepTrigger::look()
 {
-    m_heldMs += LookMs;
-    if (m_with.alarmOut() || m_heldMs >= MostHoldMs)
-        releaseGoing();
-}
-
-void SleepTrigger::releaseGoing()
-{
-    m_look.setEnabled(false);
+    const bool out = m_with.alarmOut();
+    const QDateTime now = m_with.clock.now();
+    bool waiting = false;
     for (Held* held : {&m_sleep, &m_shutdown}) {
-        if (held->going)
+        if (!held->going)
+            continue;
+        // Counted on the clock: a busy loop must not hold the machine past the manager's limit.
+        if (out || held->goingSince.msecsTo(now) >= MostHoldMs) {
             held->lock.reset();
-        held->going = false;
+            held->going = false;
+        }
+        waiting = waiting || held->going;
     }
+    m_look.setEnabled(waiting);
 }

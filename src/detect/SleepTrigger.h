@@ -5,10 +5,12 @@
 #include "core/Timer.h"
 #include "report/ReportEvent.h"
 
+#include <QDateTime>
 #include <functional>
 #include <memory>
 
 class AlarmTrigger;
+class Clock;
 class ReportLog;
 
 /// The sleep and shutdown switch: while armed, it holds the login manager's suspend and shutdown
@@ -24,6 +26,7 @@ public:
         LoginManager& login;
         ReportLog& report;
         TimerEngine& timers;
+        const Clock& clock;
         /// Whether the alarm sounds and every alert has gone out: the machine may go.
         std::function<bool()> alarmOut;
     };
@@ -54,15 +57,15 @@ private:
         ReportEvent event; // the trigger when it is about to happen
         std::unique_ptr<InhibitLock> lock;
         bool going = false; // its lock waits for the alarm to be out
+        QDateTime goingSince{};
     };
     void hold(Held& held);
     void about(Held& held, bool start);
+    /// Lets each lock go once the alarm is out, or its time is up.
     void look();
-    void releaseGoing();
 
     Collaborators m_with;
     Held m_sleep{InhibitWhat::Sleep, ReportEvent::SuspendWhileArmed, nullptr};
     Held m_shutdown{InhibitWhat::Shutdown, ReportEvent::ShutdownWhileArmed, nullptr};
     Timer m_look;
-    int m_heldMs = 0;
 };

@@ -119,7 +119,7 @@ void MainLogic::createTriggers()
     triggers.add(std::make_unique<LidTrigger>(
         LidTrigger::Collaborators{alarm, m_services.lid, m_services.lidLogin, *m_parts.report}));
     triggers.add(std::make_unique<SleepTrigger>(SleepTrigger::Collaborators{
-        alarm, m_services.sleepLogin, *m_parts.report, m_services.timers,
+        alarm, m_services.sleepLogin, *m_parts.report, m_services.timers, m_services.clock,
         [this] { return m_parts.playback->IsPlaying() && !m_parts.alerts->delivering(); }}));
     triggers.add(
         std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
@@ -175,6 +175,9 @@ void MainLogic::createAlerts()
     QObject::connect(
         m_parts.controller.get(), &AlarmController::alarmAccepted, m_parts.controller.get(),
         [&alerts](ReportEvent event, const QString& text) { alerts.alarmAccepted(event, text); });
+    QObject::connect(m_parts.controller.get(), &AlarmController::armedPeriodActive,
+                     m_parts.controller.get(),
+                     [&alerts](bool active) { alerts.armedPeriodActive(active); });
     QObject::connect(m_parts.controller.get(), &AlarmController::disarmedInTriggerDelay,
                      m_parts.controller.get(),
                      [&alerts](const QString& text) { alerts.disarmedInTriggerDelay(text); });

@@ -216,7 +216,9 @@ private slots:
         QVERIFY(r.server.answer(Down));
         r.report.clear(); // the arming
         r.report.AddToReport(ReportEvent::AlarmActivated);
-        QVERIFY(r.messages().contains("Alert delivery failing (Connection refused)"));
+        sender->armedPeriodBegan();
+        QCOMPARE(r.messages(),
+                 (QStringList{"Alarm - Activated", "Alert delivery failing (Connection refused)"}));
     }
 
     void valuesReadFromTheOutboxAreChecked()

@@ -28,13 +28,15 @@ struct DeadmanRig
     VirtualClock clock;
     FakeAlertTransport service;
     int alertsWaiting = 0;
+    bool alertsFailing = false;
     std::unique_ptr<Deadman> deadman;
 
     void start(DeadmanSettings settings = checkAt("https://hc-ping.com/" + Uuid))
     {
         deadman = std::make_unique<Deadman>(
             Deadman::Collaborators{clock, service, [] { return QStringList{"Mouse Detection"}; },
-                                   [this] { return alertsWaiting; }},
+                                   [this] { return alertsWaiting; },
+                                   [this] { return alertsFailing; }},
             std::move(settings), false);
     }
     void report(ReportEvent event, bool armed = true) { deadman->reportMessage(event, armed); }
@@ -90,13 +92,21 @@ private slots:
         QVERIFY(r.requests().last().startsWith(
             "/" + Uuid + "/fail: audio device lost; armed; sound device lost"));
 
-        // Alert delivery failing is a fault after two minutes, unless it recovers first.
+        // Alert delivery failing is a fault after two minutes, unless it recovers first or the
+        // alerts are turned off meanwhile.
         const std::size_t before = r.service.posted.size();
+        r.alertsFailing = true;
         r.report(ReportEvent::AlertDeliveryFailing);
         r.clock.advance(Deadman::AlertsFailingFaultMs - 1000);
+        r.alertsFailing = false;
         r.report(ReportEvent::AlertDeliveryRestored);
         r.clock.advance(Minute);
+        r.alertsFailing = true;
+        r.report(ReportEvent::AlertDeliveryFailing);
+        r.alertsFailing = false; // turned off: no restored line comes
+        r.clock.advance(Deadman::AlertsFailingFaultMs);
         QCOMPARE(r.service.posted.size(), before);
+        r.alertsFailing = true;
         r.report(ReportEvent::AlertDeliveryFailing);
         r.clock.advance(Deadman::AlertsFailingFaultMs);
         QVERIFY(r.requests().last().contains("/fail: alert delivery failing"));
@@ -143,6 +153,7 @@ private slots:
         DeadmanRig r;
         r.start(settings);
         r.report(ReportEvent::AlarmActivated);
+        QVERIFY(r.service.answer(Up));
         r.report(ReportEvent::AlarmStopped, false);
         const AlertRequest& last = r.service.posted.back();
         QCOMPARE(last.url.toString(), expected);
@@ -152,6 +163,32 @@ private slots:
             QCOMPARE(last.body, QByteArray("disarmed"));
         r.clock.advance(60 * Minute);
         QCOMPARE(r.service.posted.size(), std::size_t(2)); // no ping after the disarm
+    }
+
+    void aPingUnderWayAtADisarmIsFollowedByThePauseAndARearmingPingsAnew()
+    {
+        DeadmanRig r;
+        r.start(checkAt("https://hc-ping.com/" + Uuid + "/", "k3y")); // a trailing slash too
+        r.report(ReportEvent::AlarmActivated);
+        r.report(ReportEvent::AlarmStopped, false);
+        QCOMPARE(r.service.posted.size(), std::size_t(1)); // the pause waits for the ping
+        r.report(ReportEvent::AlarmActivated);             // armed again: its own ping, no pause
+        QCOMPARE(r.service.posted.size(), std::size_t(2));
+        QVERIFY(r.service.answer(Up));
+        QVERIFY(r.service.answer(Up));
+        QCOMPARE(r.service.posted.size(), std::size_t(2));
+        r.report(ReportEvent::AlarmStopped, false);
+        QCOMPARE(r.service.posted.back().url.toString(),
+                 "https://healthchecks.io/api/v3/checks/" + Uuid + "/pause");
+
+        r.report(ReportEvent::AlarmActivated);
+        r.report(ReportEvent::AlarmStopped, false);
+        QVERIFY(r.service.answer(Up)); // the pause of before
+        QVERIFY(r.service.answer(Up)); // the ping: the pause follows it
+        QCOMPARE(r.service.posted.back().url.path(), "/api/v3/checks/" + Uuid + "/pause");
+        QCOMPARE(r.requests().first(), QStringLiteral("/") + Uuid +
+                                           ": armed; sound OK; "
+                                           "Mouse Detection on; 0 alerts waiting");
     }
 
     void theSettingsAreReadAsTheyMaySafelyBeUsed()

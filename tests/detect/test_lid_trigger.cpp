@@ -105,6 +105,16 @@ private slots:
         QCOMPARE(r.count(MayStillSuspend), 1); // told at arming only
     }
 
+    void aMachineWithoutALidHoldsNothing()
+    {
+        LidLogic r;
+        r.lid.state.lidPresent = false;
+        r.arm();
+        QCOMPARE(r.count(Unavailable), 1);
+        QCOMPARE(r.count(MayStillSuspend), 0);
+        QCOMPARE(r.lidLocks(), 0);
+    }
+
     void aPowerServiceWithoutALidIsToldAndItsArrivalStartsTheWatch()
     {
         LidLogic r;

@@ -82,15 +82,28 @@ private slots:
         r.sleepLogin.prepareForSleep(true);
         QCOMPARE(r.count(Suspend), 1);
         QVERIFY(!r.alarm().TimTriggerDelay().isEnabled());
+        QVERIFY(r.posted(Suspend));
         r.clock.advance(500);
         QVERIFY(r.playback->IsPlaying());
-        QVERIFY(r.posted(Suspend) || r.server().waiting() > 0);
         QCOMPARE(r.locks(InhibitWhat::Sleep), 1); // the alert is still on its way
         r.server().deliverAll();
-        QVERIFY(r.posted(Suspend));
         r.clock.advance(SleepTrigger::LookMs);
         QCOMPARE(r.locks(InhibitWhat::Sleep), 0);
         QCOMPARE(r.locks(InhibitWhat::Shutdown), 1);
+    }
+
+    void anAlarmThatCannotSoundHoldsTheMachineUntilTheLimit()
+    {
+        SleepLogic r;
+        r.armDelivered();
+        QVERIFY(QFile::remove(SoundsFolder + "siren.wav")); // nothing can play
+        r.sleepLogin.prepareForSleep(true);
+        r.server().deliverAll();
+        r.clock.advance(SleepTrigger::MostHoldMs - 2 * SleepTrigger::LookMs);
+        QVERIFY(!r.playback->IsPlaying());
+        QCOMPARE(r.locks(InhibitWhat::Sleep), 1);
+        r.clock.advance(2 * SleepTrigger::LookMs);
+        QCOMPARE(r.locks(InhibitWhat::Sleep), 0);
     }
 
     void aSilentAlertServerHoldsTheMachineNoLongerThanTheLimit()

@@ -69,7 +69,9 @@ private slots:
         FakeProgramLauncher programs;
         FakeEndSignals endSignals;
         FakePowerSupply power;
-        FakeLoginManager login;
+        FakePowerSupply lid;
+        FakeLoginManager lidLogin;
+        FakeLoginManager sleepLogin;
         TfrmMain window;
         MainLogic logic(MainServices{store,
                                      clock,
@@ -93,9 +95,9 @@ private slots:
                                      [] { return std::make_unique<FakeAlertTransport>(); },
                                      endSignals,
                                      power,
-                                     power,
-                                     login,
-                                     login,
+                                     lid,
+                                     lidLogin,
+                                     sleepLogin,
                                      60 * 1000},
                         window);
         window.bind(logic.actions());

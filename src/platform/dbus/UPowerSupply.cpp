@@ -145,9 +145,11 @@ void UPowerSupply::onPropertiesChanged(const QString& interface, const QVariantM
             {OnBattery, &m_onBattery}, {LidIsPresent, &m_lidPresent}, {LidIsClosed, &m_lidClosed}};
     else if (const auto line = m_linesOnline.find(message.path()); line != m_linesOnline.end())
         values = {{Online, &line->second}};
-    // A value told only as invalid is read whole again.
-    if (std::any_of(values.begin(), values.end(),
-                    [&](const auto& value) { return invalidated.contains(value.first); })) {
+    // A value told only as invalid is read whole again, also one of a device not known yet.
+    const QStringList counted =
+        daemon ? QStringList{OnBattery, LidIsPresent, LidIsClosed} : QStringList{Online};
+    if (std::any_of(counted.begin(), counted.end(),
+                    [&](const QString& name) { return invalidated.contains(name); })) {
         refresh();
         return;
     }

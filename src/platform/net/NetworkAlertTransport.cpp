@@ -21,13 +21,14 @@ int retryAfterMs(const QByteArray& value)
 {
     if (value.isEmpty())
         return 0;
+    // A day is more than any retry waits; a wait that long is cut there by the sender anyway.
+    constexpr qint64 DayMs = 24 * 3600 * 1000;
     bool number = false;
     const qint64 seconds = value.trimmed().toLongLong(&number);
-    const qint64 ms = number ? seconds * 1000
+    const qint64 ms = number ? std::clamp<qint64>(seconds, 0, DayMs / 1000) * 1000
                              : QDateTime::currentDateTimeUtc().msecsTo(QDateTime::fromString(
                                    QString::fromLatin1(value), Qt::RFC2822Date));
-    // A day is more than any retry waits; a wait that long is cut there by the sender anyway.
-    return int(std::clamp<qint64>(ms, 0, 24 * 3600 * 1000));
+    return int(std::clamp<qint64>(ms, 0, DayMs));
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
