@@ -100,7 +100,7 @@ public:
         if (!waitForCompositor([&] { return accepts(socket); }))
             return fail("the compositor's socket does not answer");
         if (m_which == Compositor::Mutter && !waitForCompositor([&] { return mutterAnswers(); }))
-            return fail("Mutter's idle monitor does not answer");
+            return fail("Mutter's idle monitor or remote desktop does not answer");
         qputenv("WAYLAND_DISPLAY", Socket);
         return true;
     }
@@ -156,8 +156,10 @@ private:
         {
             QDBusConnection bus = QDBusConnection::connectToBus(
                 qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), name);
+            // The remote desktop, which the tests' input goes through, can come a little later.
             answers = bus.isConnected() &&
-                      bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor");
+                      bus.interface()->isServiceRegistered("org.gnome.Mutter.IdleMonitor") &&
+                      bus.interface()->isServiceRegistered("org.gnome.Mutter.RemoteDesktop");
         }
         QDBusConnection::disconnectFromBus(name);
         return answers;
