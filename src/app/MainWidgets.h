@@ -65,6 +65,7 @@ struct MainWidgets
     QPushButton* btnExit = nullptr;
     QAction* mnuResetSettingToDefault = nullptr;
     QAction* mnuProtection = nullptr;
+    QAction* ActTrayToggle = nullptr;
     QAction* Exit2 = nullptr;
     QAction* About2 = nullptr;
     /// The "Help" and "More" items that open a page or a new message, with what each opens.

@@ -9,6 +9,7 @@
 #include "fmMain.h"
 #include "fmThanx.h"
 #include "platform/audio/AudioBackendChoice.h"
+#include "platform/dbus/DesktopNotifications.h"
 #include "platform/dbus/LogindManager.h"
 #include "platform/dbus/UPowerSupply.h"
 #include "platform/desktop/DesktopUrlOpener.h"
@@ -128,6 +129,7 @@ int RunOstrel(int argc, char** argv)
     TerminationSignals termination;
     UPowerSupply power(QDBusConnection::systemBus());
     UPowerSupply lid(QDBusConnection::systemBus());
+    DesktopNotifications notifications(QDBusConnection::sessionBus());
     LogindManager lidLogin(QDBusConnection::systemBus());
     LogindManager sleepLogin(QDBusConnection::systemBus());
     TfrmMain window;
@@ -153,7 +155,8 @@ int RunOstrel(int argc, char** argv)
                                  lid,
                                  lidLogin,
                                  sleepLogin,
-                                 DeadmanMinuteMs()},
+                                 DeadmanMinuteMs(),
+                                 notifications},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());

@@ -2,6 +2,7 @@
 #include "fmMain.h"
 
 #include "LinkClick.h"
+#include "PanelIcon.h"
 #include "core/Product.h"
 #include "report/fmReport.h"
 #include "settings/TunableSpinBox.h"
@@ -20,7 +21,7 @@
 #include <QScreen>
 #include <QSlider>
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_panel(new PanelIcon(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Product::Name);
@@ -49,6 +50,7 @@ void TfrmMain::bind(MainActions& actions)
     connectSpeakerTest();
     connectLinks();
     connectProtection();
+    connectPanel();
     connect(m_ui.btnSysVolumeControl, &QPushButton::clicked, &actions,
             [&actions] { actions.openSoundSettings(SoundDevices::Playback); });
     connect(m_ui.btnSysRecordingControl, &QPushButton::clicked, &actions,
@@ -67,6 +69,33 @@ void TfrmMain::connectSwitches()
     });
     connect(this, &TfrmMain::keyReleased, &actions,
             [&actions](int key) { actions.keyReleased(key); });
+}
+
+void TfrmMain::connectPanel()
+{
+    MainActions& actions = *m_actions;
+    connect(m_ui.ActTrayToggle, &QAction::triggered, &actions,
+            [&actions] { actions.togglePanel(); });
+    connect(m_panel, &PanelIcon::showWindowRequested, this, &TfrmMain::restoreApp);
+    connect(m_panel, &PanelIcon::armToggleRequested, &actions,
+            [&actions] { actions.toggle(Switch::ActActivateToggle); });
+    connect(m_panel, &PanelIcon::reportRequested, m_ui.ActViewReport, &QAction::trigger);
+    connect(m_panel, &PanelIcon::exitRequested, this, &QWidget::close);
+}
+
+void TfrmMain::showInPanel(bool shown)
+{
+    m_panel->show(shown);
+}
+
+void TfrmMain::checkPanelOption(bool on)
+{
+    m_ui.ActTrayToggle->setChecked(on);
+}
+
+void TfrmMain::showStatus(const StatusLook& look)
+{
+    m_panel->showStatus(look);
 }
 
 void TfrmMain::connectTunables()

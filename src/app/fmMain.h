@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class MainActions;
+class PanelIcon;
 class TfrmPinPrompt;
 
 /// The main window: its widgets, shown as its logic says, and the user's actions handed to the
@@ -44,6 +45,9 @@ public:
     void showWrongPin() override;
     void showPinWait(int seconds) override;
     void showPinChecking(bool checking) override;
+    void showInPanel(bool shown) override;
+    void checkPanelOption(bool on) override;
+    void showStatus(const StatusLook& look) override;
 
 signals:
     /// Every key released anywhere in the window, before the focused control sees it.
@@ -71,8 +75,10 @@ private:
     void connectSpeakerTest();
     void connectLinks();
     void connectProtection();
+    void connectPanel();
 
     MainWidgets m_ui;
     QPointer<MainActions> m_actions; // gone first when the program ends
     QPointer<TfrmPinPrompt> m_pinPrompt;
+    PanelIcon* m_panel;
 };

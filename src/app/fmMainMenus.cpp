@@ -34,6 +34,8 @@ void TfrmMain::buildMenus()
         action->setCheckable(true);
         m_ui.switchActions[row.which] = action;
     }
+    m_ui.ActTrayToggle = item(options, "ActTrayToggle", QStringLiteral("Show in the Panel"));
+    m_ui.ActTrayToggle->setCheckable(true);
     m_ui.mnuProtection = item(options, "mnuProtection", QStringLiteral("Protection..."));
     options->addSeparator();
     m_ui.Exit2 = item(options, "Exit2", QStringLiteral("Exit"));

@@ -1,5 +1,6 @@
 // The header's buttons: the four switches with their pictures and hints, and the report button.
 #include "ImageList.h"
+#include "PanelIcon.h"
 #include "fmMain.h"
 
 #include <QAction>
@@ -54,4 +55,6 @@ void TfrmMain::drawSwitch(Switch s, int tag)
     m_ui.switchActions.at(s)->setToolTip(QString::fromLatin1(tag == 1 ? row.onWord : row.offWord) +
                                          QString::fromLatin1(row.ending));
     DrawButton(ImageList({row.offPicture, row.onPicture}), m_ui.switchButtons.at(s), tag);
+    if (s == Switch::ActActivateToggle)
+        m_panel->setArmed(tag == 1);
 }

@@ -1,5 +1,6 @@
 // What the main window's logic shows in its controls.
 #include "LedLamp.h"
+#include "PanelIcon.h"
 #include "fmMain.h"
 #include "settings/TunableSpinBox.h"
 #include "sounds/SoundCheckList.h"
@@ -66,6 +67,7 @@ void TfrmMain::applyControlStates(const ControlStates& states)
         action->setEnabled(s == Switch::ActActivateToggle ? states.activateToggle
                                                           : states.detectorSwitches);
     m_ui.ActViewReport->setEnabled(states.viewReport);
+    m_panel->setEnabled(states.activateToggle, states.viewReport);
     m_ui.chklbSounds->setEnabled(states.soundList);
     for (QAction* check : {m_ui.ActChkLbAlarmSndChecktAll, m_ui.ActChkLbAlarmSndUnCheckAll,
                            m_ui.ActChkLbAlarmSndCheckInverse})

@@ -28,6 +28,8 @@ public:
     virtual void keyReleased(int key) = 0;
     virtual void tunableChanged(Tunable id, int value) = 0;
     virtual void resetSettings() = 0;
+    /// "Show in the Panel".
+    virtual void togglePanel() = 0;
     virtual void selectRecordingInput(int index) = 0;
 
     /// The list the sound list shows.

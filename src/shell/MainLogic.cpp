@@ -1,6 +1,7 @@
 #include "MainLogic.h"
 
 #include "MainView.h"
+#include "PanelPresence.h"
 #include "Protection.h"
 #include "WindowActions.h"
 #include "alarm/AlarmController.h"
@@ -68,6 +69,7 @@ bool MainLogic::FormCreate()
     m_parts.playback = m_services.makePlayback(m_view);
     createAlarmControl();
     createTriggers();
+    createPanel();
     createAlerts();
     m_parts.exitWatch->started(m_parts.switches.isOn(Switch::ActActivateToggle));
     createSoundLibrary();
@@ -154,6 +156,21 @@ void MainLogic::addActivityTriggers()
     m_view.setHint(Tunable::trkMouseSensivity, DesktopActivity::SensitivityHint);
 }
 
+void MainLogic::createPanel()
+{
+    m_parts.panel =
+        std::make_unique<PanelPresence>(m_services.store, m_view, m_services.notifications);
+    AlarmStatus& status = m_parts.panel->status();
+    AlarmController* controller = m_parts.controller.get();
+    QObject::connect(controller, &AlarmController::armedChanged, controller,
+                     [&status](bool armed) { status.armedChanged(armed); });
+    QObject::connect(controller, &AlarmController::armedPeriodActive, controller,
+                     [&status](bool active) { status.armedPeriodActive(active); });
+    QObject::connect(m_parts.sounding.get(), &SoundingWatch::soundingChanged,
+                     m_parts.sounding.get(),
+                     [&status](bool sounding) { status.soundingChanged(sounding); });
+}
+
 void MainLogic::createAlerts()
 {
     m_parts.alerts = std::make_unique<RemoteAlerts>(RemoteAlerts::Collaborators{
@@ -171,7 +188,10 @@ void MainLogic::createAlerts()
         m_services.deadmanMinuteMs});
     RemoteAlerts& alerts = *m_parts.alerts;
     m_parts.report->onMessage(
-        [&alerts](ReportEvent event, const QString& text) { alerts.reportMessage(event, text); });
+        [&alerts, &status = m_parts.panel->status()](ReportEvent event, const QString& text) {
+            alerts.reportMessage(event, text);
+            status.reportMessage(event, text);
+        });
     QObject::connect(
         m_parts.controller.get(), &AlarmController::alarmAccepted, m_parts.controller.get(),
         [&alerts](ReportEvent event, const QString& text) { alerts.alarmAccepted(event, text); });
@@ -236,6 +256,7 @@ void MainLogic::FormClose()
         m_protection->release();
     });
     m_parts.deviceWatch.reset();
+    m_parts.panel->hide();
     // The audio devices go last, when nothing can use them any more.
     m_parts.audioDevices->release();
     m_parts.exitWatch->tornDown();

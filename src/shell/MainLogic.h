@@ -51,6 +51,8 @@ private:
     void addInputTriggers();
     /// The mouse and the keyboard switches on the desktop's activity, where it has no streams.
     void addActivityTriggers();
+    /// The alarm's state on the desktop's panel, fed from here on.
+    void createPanel();
     void createAlerts();
     void createSoundLibrary();
 

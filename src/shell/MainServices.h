@@ -14,6 +14,7 @@ class EndSignals;
 class KeyEventSource;
 class LoginManager;
 class MessageBoxes;
+class Notifier;
 class PointerEventSource;
 class PowerSupplySource;
 class ProgramLauncher;
@@ -60,4 +61,6 @@ struct MainServices
     LoginManager& sleepLogin;
     /// How long a minute of the dead-man check lasts: a minute, shorter only in tests.
     int deadmanMinuteMs;
+    /// The desktop's notifications, while the program shows in the panel.
+    Notifier& notifications;
 };

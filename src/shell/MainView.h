@@ -7,6 +7,7 @@
 #include "audio/RecordingInput.h"
 #include "detect/MicrophoneDetector.h"
 #include "settings/Tunables.h"
+#include "shell/PanelPresence.h"
 #include "shell/gUtils.h"
 
 /// The main window's widgets as its logic uses them: what they show, never what they decide.
@@ -14,7 +15,8 @@ class MainView : public TunableControls,
                  public LampView,
                  public MicrophoneView,
                  public RecordingInputView,
-                 public PinPrompt
+                 public PinPrompt,
+                 public PanelView
 {
 public:
     /// The header button's hint and picture for the switch's tag.

@@ -17,6 +17,7 @@ class ExitWatch;
 class KeyboardDetector;
 class MicrophoneDetector;
 class MouseDetector;
+class PanelPresence;
 class RecordingControl;
 class RecordingInput;
 class RemoteAlerts;
@@ -49,6 +50,7 @@ struct Subsystems
     std::unique_ptr<TaskQueue> taskQueue;
     std::unique_ptr<SoundingWatch> sounding;
     std::unique_ptr<AlarmController> controller;
+    std::unique_ptr<PanelPresence> panel;
     std::unique_ptr<MicrophoneDetector> microphone;
     /// Set in a session that offers only the desktop's activity, in place of the mouse and the
     /// keyboard detectors.

@@ -2,6 +2,7 @@
 
 #include "MainLogic.h"
 #include "MainServices.h"
+#include "PanelPresence.h"
 #include "Subsystems.h"
 #include "alarm/AlarmController.h"
 #include "audio/AlarmPlayback.h"
@@ -41,6 +42,11 @@ void WindowActions::tunableChanged(Tunable id, int value)
 void WindowActions::resetSettings()
 {
     m_parts.tunables->ResetToDefaults();
+}
+
+void WindowActions::togglePanel()
+{
+    m_parts.panel->toggle();
 }
 
 void WindowActions::selectRecordingInput(int index)

@@ -16,6 +16,7 @@ public:
     void keyReleased(int key) override;
     void tunableChanged(Tunable id, int value) override;
     void resetSettings() override;
+    void togglePanel() override;
     void selectRecordingInput(int index) override;
     SoundList& sounds() override;
     void addSound() override;

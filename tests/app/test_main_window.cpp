@@ -217,6 +217,7 @@ private slots:
                                     "Lid Detection",
                                     "Sleep and Shutdown Detection",
                                     "USB Detection",
+                                    "Show in the Panel",
                                     "Protection...",
                                     "-",
                                     "Exit",

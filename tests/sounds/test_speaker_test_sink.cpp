@@ -5,6 +5,7 @@
 #include "FakeKeySource.h"
 #include "FakeLoginManager.h"
 #include "FakeMessageBoxes.h"
+#include "FakeNotifier.h"
 #include "FakePointerSource.h"
 #include "FakePowerSupply.h"
 #include "FakeProgramLauncher.h"
@@ -72,6 +73,7 @@ private slots:
         FakePowerSupply lid;
         FakeLoginManager lidLogin;
         FakeLoginManager sleepLogin;
+        FakeNotifier notifications;
         TfrmMain window;
         MainLogic logic(MainServices{store,
                                      clock,
@@ -98,7 +100,8 @@ private slots:
                                      lid,
                                      lidLogin,
                                      sleepLogin,
-                                     60 * 1000},
+                                     60 * 1000,
+                                     notifications},
                         window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());

@@ -40,6 +40,12 @@ public:
             keyboardDetection = on;
     }
     void applyControlStates(const ControlStates& applied) override { states = applied; }
+    void showInPanel(bool shown) override { inPanel = shown; }
+    void checkPanelOption(bool on) override { panelOptionChecked = on; }
+    void showStatus(const StatusLook& look) override { panelLook = look; }
+    bool inPanel = false;
+    bool panelOptionChecked = false;
+    StatusLook panelLook;
     void setUpSystemVolumePanel(WinVersionClass versionClass) override
     {
         volumePanel = versionClass;

@@ -8,6 +8,7 @@
 #include "FakeKeySource.h"
 #include "FakeLoginManager.h"
 #include "FakeMessageBoxes.h"
+#include "FakeNotifier.h"
 #include "FakePlayback.h"
 #include "FakePointerSource.h"
 #include "FakePowerSupply.h"
@@ -59,6 +60,7 @@ struct FakeServices
     FakePowerSupply lid{PowerState{false, 1, true, false}};
     FakeLoginManager lidLogin;
     FakeLoginManager sleepLogin;
+    FakeNotifier notifications;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
     FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
@@ -95,6 +97,7 @@ struct FakeServices
                             lid,
                             lidLogin,
                             sleepLogin,
-                            60 * 1000};
+                            60 * 1000,
+                            notifications};
     }
 };

@@ -39,6 +39,8 @@ struct MockTemplate
     QString path;
     QString interface;
     QString readyProperty;
+    /// In place of a property, for a template that has none: a method that answers once it serves.
+    QString readyMethod{};
 };
 
 class SystemBusMock
@@ -132,7 +134,10 @@ public:
             return false;
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            if (!get(m_mocked.path, m_mocked.interface, m_mocked.readyProperty).isNull())
+            if (m_mocked.readyMethod.isEmpty()
+                    ? !get(m_mocked.path, m_mocked.interface, m_mocked.readyProperty).isNull()
+                    : call(m_mocked.path, m_mocked.interface, m_mocked.readyMethod).type() ==
+                          QDBusMessage::ReplyMessage)
                 return true;
             QTest::qWait(20);
         }
