@@ -1,8 +1,9 @@
 #pragma once
 
-// A system bus of one test's own with python-dbusmock templates serving on it, so the test can
-// kill a service and start it again without touching the machine's. While it lives,
-// DBUS_SYSTEM_BUS_ADDRESS names it: the program and the mocks meet there.
+// A system bus (or a session bus) of one test's own with python-dbusmock templates serving on
+// it, so the test can kill a service and start it again without touching the machine's. While it
+// lives, DBUS_SYSTEM_BUS_ADDRESS (DBUS_SESSION_BUS_ADDRESS) names it: the program and the mocks
+// meet there.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -46,7 +47,15 @@ struct MockTemplate
 class SystemBusMock
 {
 public:
-    SystemBusMock() : m_previousAddress(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"))
+    enum class Kind
+    {
+        System,
+        Session,
+    };
+    explicit SystemBusMock(Kind kind = Kind::System)
+        : m_kind(kind),
+          m_variable(kind == Kind::System ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS"),
+          m_previousAddress(qgetenv(m_variable))
     {
         m_address = "unix:path=" + m_dir.filePath("system_bus_socket");
         QFile config(m_dir.filePath("system.conf"));
@@ -55,15 +64,16 @@ public:
                 QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
                                "Configuration 1.0//EN\" "
                                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>system</type>"
+                               "<busconfig><type>%2</type>"
                                "<auth>EXTERNAL</auth><listen>%1</listen>"
                                "<policy context=\"default\">"
                                "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                "</busconfig>\n")
-                    .arg(m_address)
+                    .arg(m_address, kind == Kind::System ? QStringLiteral("system")
+                                                         : QStringLiteral("session"))
                     .toUtf8());
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+        qputenv(m_variable, m_address.toUtf8());
     }
 
     ~SystemBusMock()
@@ -72,9 +82,9 @@ public:
         m_bus.waitForFinished(5000);
         QDBusConnection::disconnectFromBus(connectionName());
         if (m_previousAddress.isNull())
-            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+            qunsetenv(m_variable);
         else
-            qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_previousAddress);
+            qputenv(m_variable, m_previousAddress);
     }
 
     /// Starts the bus daemon and connects to it; false when it does not answer within 10 s.
@@ -95,6 +105,8 @@ public:
         return false;
     }
 
+    Kind kind() const { return m_kind; }
+
     /// The test's own connection to the bus.
     QDBusConnection bus() const
     {
@@ -105,6 +117,8 @@ private:
     QString connectionName() const { return "ostrel-test-system-bus-" + m_dir.path(); }
 
     QTemporaryDir m_dir;
+    Kind m_kind;
+    const char* m_variable;
     QByteArray m_previousAddress;
     QString m_address;
     QProcess m_bus;
@@ -124,7 +138,9 @@ public:
     /// property answers: the mock takes its name before it serves.
     bool start(const QString& parameters = {})
     {
-        QStringList arguments{"-m", "dbusmock", "--system", "--template", m_mocked.name};
+        QStringList arguments{"-m", "dbusmock", "--template", m_mocked.name};
+        if (m_system.kind() == SystemBusMock::Kind::System)
+            arguments << "--system";
         if (!parameters.isEmpty())
             arguments << "--parameters" << parameters;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
