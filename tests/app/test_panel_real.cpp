@@ -179,11 +179,11 @@ struct Panel
     ServiceMock notifications{session, NotificationServer};
 };
 
-/// Stored disarmed with the panel and the mouse switch on and a two-second activation delay.
+/// Stored with the panel and the mouse switch on and a five-second activation delay.
 void storePanelSettings(bool armed)
 {
     QVERIFY(storeSettings(armed, {"ActMouDetectToggle", "ActTrayToggle"}, 0.3));
-    SettingsStore(SettingsFilePath()).WriteSetting(TuningKey, "frmMainspnActivationDelay", "2");
+    SettingsStore(SettingsFilePath()).WriteSetting(TuningKey, "frmMainspnActivationDelay", "5");
 }
 } // namespace
 
@@ -216,7 +216,7 @@ private slots:
         const QByteArray arming = panel.iconPixmap();
         QVERIFY(arming != disarmed);
         QVERIFY(panel.notified().isEmpty());
-        QVERIFY2(waitFor([&] { return panel.notified() == QStringList{"Ostrel is armed"}; }, 5000),
+        QVERIFY2(waitFor([&] { return panel.notified() == QStringList{"Ostrel is armed"}; }, 9000),
                  qPrintable(panel.notified().join(" | ")));
         QVERIFY(waitFor([&] { return panel.toolTip().contains("Ostrel - armed"); }, 3000));
         const QByteArray armed = panel.iconPixmap();
@@ -248,7 +248,7 @@ private slots:
         program.launch();
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(waitFor([&] { return !panel.watcher.items.isEmpty(); }, 10000));
-        QVERIFY(reported("Alarm - Activated", 5000));
+        QVERIFY(reported("Alarm - Activated", 9000));
         QVERIFY(panel.click("Stop Alarm"));
         QVERIFY2(
             !xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ostrel - PIN$"}).isEmpty(),
