@@ -4,9 +4,9 @@
 // for the PIN to stop), the owner is told of the arming and of a fault but not of a trigger;
 // and with neither on the bus, the program arms as before.
 #include "ArmedProgram.h"
+#include "NotificationServerMock.h"
 #include "PrivateSoundServer.h"
 #include "StatusNotifierWatcher.h"
-#include "SystemBusMock.h"
 #include "TempEnvironment.h"
 #include "guard/Pin.h"
 
@@ -145,38 +145,11 @@ struct Panel
         }
         return false;
     }
-    /// The texts of the notifications the server got.
-    QStringList notified() const
-    {
-        const QDBusMessage reply = notifications.call(
-            NotificationServer.path, dbus_mock::MockInterface, "GetMethodCalls", {"Notify"});
-        QStringList texts;
-        if (reply.arguments().isEmpty())
-            return texts;
-        const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
-        calls.beginArray();
-        while (!calls.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            calls.beginStructure();
-            calls >> time;
-            calls.beginArray();
-            while (!calls.atEnd()) {
-                QDBusVariant argument;
-                calls >> argument;
-                arguments << argument.variant();
-            }
-            calls.endArray();
-            calls.endStructure();
-            texts << arguments.value(4).toString();
-        }
-        calls.endArray();
-        return texts;
-    }
+    QStringList notified() const { return notification_server::notified(notifications); }
 
     SystemBusMock session{SystemBusMock::Kind::Session};
     StatusNotifierWatcher watcher;
-    ServiceMock notifications{session, NotificationServer};
+    ServiceMock notifications{session, notification_server::Template};
 };
 
 /// Stored with the panel and the mouse switch on and a five-second activation delay.

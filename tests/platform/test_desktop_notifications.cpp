@@ -2,50 +2,13 @@
 // test's own: what a notification carries, and that none waits or fails aloud without a server.
 #include "platform/dbus/DesktopNotifications.h"
 
-#include "SystemBusMock.h"
+#include "NotificationServerMock.h"
 #include "core/Product.h"
 
-#include <QDBusArgument>
 #include <QElapsedTimer>
 #include <QTest>
 
-namespace {
-const MockTemplate NotificationServer{"notification_daemon",
-                                      "org.freedesktop.Notifications",
-                                      "/org/freedesktop/Notifications",
-                                      "org.freedesktop.Notifications",
-                                      {},
-                                      "GetServerInformation"};
-
-/// The arguments of every Notify the server took, oldest first.
-QList<QVariantList> notifyCalls(const ServiceMock& server)
-{
-    const QDBusMessage reply = server.call(NotificationServer.path, dbus_mock::MockInterface,
-                                           "GetMethodCalls", {QStringLiteral("Notify")});
-    QList<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return calls;
-    const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        qulonglong time = 0;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> time;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant argument;
-            list >> argument;
-            arguments << argument.variant();
-        }
-        list.endArray();
-        list.endStructure();
-        calls << arguments;
-    }
-    list.endArray();
-    return calls;
-}
-} // namespace
+using namespace notification_server;
 
 class DesktopNotificationsTest : public QObject
 {
@@ -55,7 +18,7 @@ private slots:
     {
         SystemBusMock bus;
         QVERIFY(bus.startBus());
-        ServiceMock server(bus, NotificationServer);
+        ServiceMock server(bus, Template);
         QVERIFY(server.start());
         DesktopNotifications notifications(bus.bus());
         notifications.notify(QStringLiteral("Audio device lost"));
