@@ -173,6 +173,8 @@ private slots:
         const QString failed = panel.start();
         QVERIFY2(failed.isEmpty(), qPrintable("cannot start " + failed));
         storePanelSettings(false);
+        // The click that sets the alarm off lands away from the window's arm button.
+        xdotool({"mousemove", "5", "5"});
         Program program;
         program.launch(); // the item registers while the test's event loop runs
         QVERIFY(!QTest::currentTestFailed());
