@@ -12,6 +12,7 @@
 #include "settings/gRegistry.h"
 
 #include <Qt>
+#include <algorithm>
 
 namespace {
 constexpr int FlashMs = 500;
@@ -51,30 +52,53 @@ bool AlarmController::armed() const
 void AlarmController::ActActivateToggleExecute()
 {
     if (armed()) {
-        m_pinGate.pass([this] { disarm(); });
+        disarmThroughPinGate();
         return;
     }
+    arm(std::nullopt);
+}
+
+void AlarmController::armBy(ReportEvent cause, int minimumTriggerDelay)
+{
+    if (armed())
+        return;
+    m_minimumTriggerDelay = minimumTriggerDelay;
+    arm(cause);
+}
+
+void AlarmController::arm(std::optional<ReportEvent> cause)
+{
+    m_armedSinceStart = true;
     m_context.switches.setTag(Switch::ActActivateToggle, 1);
     m_context.view.DrawActivateBtnState();
     m_context.switches.writeTo(m_context.store, Switch::ActActivateToggle);
     m_autostart.write();
     // The report starts afresh with every armed period.
     m_report.clear();
+    if (cause)
+        m_report.AddToReport(*cause);
     StartOrDelayStart();
     m_context.view.KeyState();
     emit armedChanged(true);
 }
 
-void AlarmController::disarm()
+void AlarmController::disarmBy(ReportEvent cause)
+{
+    if (!armed())
+        return;
+    m_report.AddToReport(cause);
+    disarm(false);
+}
+
+void AlarmController::disarm(bool pinGiven)
 {
     // The prompt may outlive the armed period it was opened in.
     if (!armed())
         return;
     if (m_timTriggerDelay.isEnabled()) {
         const qint64 seconds = m_triggerDelayBegan.secsTo(m_context.clock.now());
-        emit disarmedInTriggerDelay((m_pinGate.guarding()
-                                         ? QStringLiteral("Disarmed with the PIN after %1 s")
-                                         : QStringLiteral("Disarmed after %1 s"))
+        emit disarmedInTriggerDelay((pinGiven ? QStringLiteral("Disarmed with the PIN after %1 s")
+                                              : QStringLiteral("Disarmed after %1 s"))
                                         .arg(seconds));
     }
     m_context.switches.setTag(Switch::ActActivateToggle, 0);
@@ -121,6 +145,7 @@ void AlarmController::AlarmStopStart(bool start)
     stopDelay(m_timActivationDelay, m_timActivationDelayFlash, Lamp::shpLedActivationDelay);
     stopDelay(m_timTriggerDelay, m_timTriggerDelayFlash, Lamp::shpLedTriggerDelay);
     m_queue.clear();
+    m_minimumTriggerDelay = 0;
     m_report.AddToReport(ReportEvent::AlarmStopped);
     m_context.store.DeleteSetting(gRegistry::StateKey,
                                   Switches::valueName(Switch::ActActivateToggle));
@@ -133,7 +158,8 @@ void AlarmController::ActivateAlarm(ReportEvent event, const QString& detail)
     // Called for every block of a loud sound: a rejected trigger only looks.
     if (!accepting() || m_timTempMute.isEnabled() || !m_queue.isEmpty() || m_playback.IsPlaying())
         return;
-    const int seconds = m_context.tunables.value(Tunable::spnTriggerDelay);
+    const int seconds =
+        std::max(m_context.tunables.value(Tunable::spnTriggerDelay), m_minimumTriggerDelay);
     if (seconds <= 0) {
         accept(event, detail);
         m_queue.AddTask();
@@ -210,14 +236,20 @@ void AlarmController::FormKeyUp(int key)
 {
     if (key != Qt::Key_Escape || !armed())
         return;
-    m_pinGate.pass([this] { disarm(); });
+    disarmThroughPinGate();
+}
+
+void AlarmController::disarmThroughPinGate()
+{
+    m_pinGate.pass([this] { disarm(m_pinGate.guarding()); });
 }
 
 void AlarmController::ResumeArmedPeriod()
 {
     const QString stored = m_context.store.ReadSetting(
         gRegistry::StateKey, Switches::valueName(Switch::ActActivateToggle));
-    if (stored.isEmpty())
+    // A period armed since the start (by a screen locked at it) is not the last close's.
+    if (stored.isEmpty() || m_armedSinceStart)
         return;
     StartOrDelayStart();
     m_context.view.KeyState();

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <optional>
 
 class AlarmPlayback;
 class AutostartEntry;
@@ -26,10 +27,19 @@ public:
                     PinPrompt& pinPrompt, QObject* parent = nullptr);
 
     bool armed() const;
-    /// What every way out of an armed period passes: the disarm PIN, when one is set.
+    /// What every way out of an armed period but the screen unlock passes: the disarm PIN, when
+    /// one is set.
     PinGate& pinGate() { return m_pinGate; }
     /// The arm/disarm toggle of btnActivate; disarming passes the PIN gate.
     void ActActivateToggleExecute();
+    /// Arms as the arm button does, for a period the owner's own proof began (the screen lock):
+    /// the cause's line opens its report, and a trigger in it waits at least that many seconds.
+    void armBy(ReportEvent cause, int minimumTriggerDelay);
+    /// An armed period resumed at start keeps the least trigger delay it was armed with.
+    void keepMinimumTriggerDelay(int seconds) { m_minimumTriggerDelay = seconds; }
+    /// Disarms past the PIN gate, after the cause's line: the owner proved who they are
+    /// elsewhere (the screen unlock).
+    void disarmBy(ReportEvent cause);
     /// Begins the armed period, through the activation delay when there is one.
     void StartOrDelayStart();
     /// true completes the activation, false disarms.
@@ -67,7 +77,10 @@ public:
     void stopDelayTimers();
 
 private:
-    void disarm();
+    void arm(std::optional<ReportEvent> cause);
+    /// Ends the armed period; pinGiven when the PIN gate asked for the PIN.
+    void disarm(bool pinGiven);
+    void disarmThroughPinGate();
     /// Whether triggers are taken at all: armed and past the activation delay.
     bool accepting() const;
     /// The trigger is taken: the mute begins, the report and the alerts hear of it.
@@ -89,4 +102,6 @@ private:
     Timer m_timTempMute;
     PinGate m_pinGate;
     QDateTime m_triggerDelayBegan;
+    int m_minimumTriggerDelay = 0; // seconds, for this armed period
+    bool m_armedSinceStart = false;
 };

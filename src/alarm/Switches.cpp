@@ -35,6 +35,9 @@ constexpr SwitchRow Rows[] = {
     {Switch::ActUsbDetectToggle, "ActUsbDetectToggle", "ActUsbDetectToggle",
      SwitchPlace::OptionsMenu, "USB Detection", nullptr, 0, nullptr, nullptr, nullptr, nullptr,
      nullptr, ReportEvent::UsbDetectionEnabled},
+    {Switch::ActLockArmToggle, "ActLockArmToggle", "ActLockArmToggle", SwitchPlace::OptionsMenu,
+     "Arm When the Screen Locks", nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+     std::nullopt},
 };
 } // namespace
 
@@ -57,9 +60,8 @@ bool Switches::toggle(Switch s)
 
 bool Switches::anyTriggerOn() const
 {
-    return std::any_of(std::begin(Rows), std::end(Rows), [this](const SwitchRow& row) {
-        return row.which != Switch::ActActivateToggle && isOn(row.which);
-    });
+    return std::any_of(std::begin(Rows), std::end(Rows),
+                       [this](const SwitchRow& row) { return row.enabled && isOn(row.which); });
 }
 
 QString Switches::actionName(Switch s)

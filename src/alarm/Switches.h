@@ -10,7 +10,7 @@
 class SettingsStore;
 
 /// The switches of the main window, held as the Tag of their actions: 1 = on, 0 = off. The
-/// armed switch and every trigger's switch are one of these.
+/// armed switch, every trigger's switch and the screen lock's arming are one of these.
 enum class Switch
 {
     ActActivateToggle,
@@ -21,9 +21,10 @@ enum class Switch
     ActPowerDetectToggle,
     ActLidDetectToggle,
     ActSleepDetectToggle,
-    ActUsbDetectToggle
+    ActUsbDetectToggle,
+    ActLockArmToggle
 };
-constexpr std::size_t SwitchCount = 9;
+constexpr std::size_t SwitchCount = 10;
 
 /// Where a switch's control sits: a picture button in the header, or a checkable item of the
 /// "Options" menu.
@@ -49,7 +50,8 @@ struct SwitchRow
     const char* ending;
     const char* offPicture;
     const char* onPicture;
-    /// The line that heads an armed period's report while the switch is on.
+    /// The line that heads an armed period's report while the switch is on; a trigger's switch
+    /// has one, the others none.
     std::optional<ReportEvent> enabled;
 };
 
@@ -65,7 +67,7 @@ public:
     void setTag(Switch s, int tag) { m_tags[index(s)] = tag; }
     /// Turns the switch over and returns its new state.
     bool toggle(Switch s);
-    /// True while a switch other than the armed one is on.
+    /// True while a trigger's switch is on.
     bool anyTriggerOn() const;
 
     /// The action's object name.

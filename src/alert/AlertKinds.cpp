@@ -19,6 +19,8 @@ EventAlert alertOf(ReportEvent event)
     switch (event) {
     case ReportEvent::AlarmActivated:
     case ReportEvent::AlarmStopped:
+    case ReportEvent::ArmedByScreenLock:
+    case ReportEvent::DisarmedByScreenUnlock:
         return {AlertKind::Arming};
     case ReportEvent::WrongPinEntered:
     case ReportEvent::StoredPinDamaged:

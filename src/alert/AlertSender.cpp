@@ -50,7 +50,7 @@ void AlertSender::send(const QString& kind, const QString& name, const QString& 
 void AlertSender::reportMessage(ReportEvent event, const QString& text, bool armed)
 {
     const QString kind = AlertKindOfReportMessage(event, armed);
-    if (kind == AlertKind::Arming)
+    if (event == ReportEvent::AlarmActivated || event == ReportEvent::AlarmStopped)
         m_heartbeat.setEnabled(event == ReportEvent::AlarmActivated &&
                                m_settings.heartbeatMinutes > 0);
     if (!kind.isEmpty())

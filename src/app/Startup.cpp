@@ -11,6 +11,8 @@
 #include "platform/audio/AudioBackendChoice.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "platform/dbus/LogindManager.h"
+#include "platform/dbus/LogindSessionLock.h"
+#include "platform/dbus/ScreenSaverLock.h"
 #include "platform/dbus/UPowerSupply.h"
 #include "platform/desktop/DesktopUrlOpener.h"
 #include "platform/desktop/SessionActivity.h"
@@ -132,6 +134,8 @@ int RunOstrel(int argc, char** argv)
     DesktopNotifications notifications(QDBusConnection::sessionBus());
     LogindManager lidLogin(QDBusConnection::systemBus());
     LogindManager sleepLogin(QDBusConnection::systemBus());
+    LogindSessionLock sessionLock(QDBusConnection::systemBus());
+    ScreenSaverLock screenSaver(QDBusConnection::sessionBus());
     TfrmMain window;
     MainLogic logic(MainServices{store,
                                  clock,
@@ -156,7 +160,9 @@ int RunOstrel(int argc, char** argv)
                                  lidLogin,
                                  sleepLogin,
                                  DeadmanMinuteMs(),
-                                 notifications},
+                                 notifications,
+                                 sessionLock,
+                                 screenSaver},
                     window);
     // Unusable audio devices end the program before its window is ever shown.
     window.bind(logic.actions());

@@ -1,6 +1,7 @@
 // The main menu: "Options", "Help" and "More".
 #include "fmMain.h"
 
+#include "detect/ScreenLockArming.h"
 #include "fmAbout.h"
 #include "shell/MainActions.h"
 
@@ -34,6 +35,8 @@ void TfrmMain::buildMenus()
         action->setCheckable(true);
         m_ui.switchActions[row.which] = action;
     }
+    m_ui.switchActions.at(Switch::ActLockArmToggle)->setToolTip(ScreenLockArming::hint());
+    options->setToolTipsVisible(true);
     m_ui.ActTrayToggle = item(options, "ActTrayToggle", QStringLiteral("Show in the Panel"));
     m_ui.ActTrayToggle->setCheckable(true);
     m_ui.mnuProtection = item(options, "mnuProtection", QStringLiteral("Protection..."));

@@ -32,6 +32,10 @@ QString ReportEventText(ReportEvent event, const QString& argument)
         return QStringLiteral("Alarm - Activated");
     case ReportEvent::AlarmStopped:
         return QStringLiteral("Alarm - Stoped");
+    case ReportEvent::ArmedByScreenLock:
+        return QStringLiteral("Alarm - Armed by the screen lock");
+    case ReportEvent::DisarmedByScreenUnlock:
+        return QStringLiteral("Alarm - Disarmed by the screen unlock");
     case ReportEvent::TerminatedWhileArmed:
         return QStringLiteral("Alarm - Terminated while armed");
     case ReportEvent::ClosedWhileArmed:

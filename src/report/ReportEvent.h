@@ -21,6 +21,8 @@ enum class ReportEvent
     DetectionUnavailable, ///< takes the detection's name
     AlarmActivated,
     AlarmStopped,
+    ArmedByScreenLock,
+    DisarmedByScreenUnlock,
     TerminatedWhileArmed,
     ClosedWhileArmed,
     RestartedAfterUncleanStop,

@@ -20,6 +20,7 @@
 #include "detect/MouseDetector.h"
 #include "detect/PowerCordTrigger.h"
 #include "detect/RecordingControl.h"
+#include "detect/ScreenLockArming.h"
 #include "detect/SleepTrigger.h"
 #include "detect/Triggers.h"
 #include "detect/UsbRemovalTrigger.h"
@@ -125,8 +126,15 @@ void MainLogic::createTriggers()
         [this] { return m_parts.playback->IsPlaying() && !m_parts.alerts->delivering(); }}));
     triggers.add(
         std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
+    m_parts.lockArming =
+        &triggers.add(std::make_unique<ScreenLockArming>(ScreenLockArming::Collaborators{
+            alarm, m_services.sessionLock, m_services.screenSaver, m_services.store,
+            [this] { return m_alarmView.canArm(); }}));
     QObject::connect(&alarm, &AlarmController::armedPeriodActive, &alarm,
                      [&triggers](bool active) { triggers.armedPeriodActive(active); });
+    QObject::connect(
+        &alarm, &AlarmController::armedChanged, &alarm,
+        [&lockArming = *m_parts.lockArming](bool armed) { lockArming.armedChanged(armed); });
     m_parts.deviceWatch =
         std::make_unique<AudioDeviceWatch>(m_services.audio, *m_parts.report, [&triggers] {
             triggers.resume(Switch::ActMicDetectToggle);
@@ -166,6 +174,9 @@ void MainLogic::createPanel()
                      [&status](bool armed) { status.armedChanged(armed); });
     QObject::connect(controller, &AlarmController::armedPeriodActive, controller,
                      [&status](bool active) { status.armedPeriodActive(active); });
+    // A period resumed at start is no change of the armed switch.
+    if (m_parts.switches.isOn(Switch::ActActivateToggle))
+        status.armedChanged(true);
     QObject::connect(m_parts.sounding.get(), &SoundingWatch::soundingChanged,
                      m_parts.sounding.get(),
                      [&status](bool sounding) { status.soundingChanged(sounding); });

@@ -19,6 +19,7 @@ class PointerEventSource;
 class PowerSupplySource;
 class ProgramLauncher;
 class RandomSource;
+class ScreenLockSource;
 class SettingsStore;
 class SoundFileDialog;
 class TimerEngine;
@@ -63,4 +64,8 @@ struct MainServices
     int deadmanMinuteMs;
     /// The desktop's notifications, while the program shows in the panel.
     Notifier& notifications;
+    /// Whether the screen is locked: as the login manager's session tells it, and as the
+    /// session's screen saver does.
+    ScreenLockSource& sessionLock;
+    ScreenLockSource& screenSaver;
 };

@@ -21,6 +21,7 @@ class PanelPresence;
 class RecordingControl;
 class RecordingInput;
 class RemoteAlerts;
+class ScreenLockArming;
 class ReportLog;
 class SoundLibrary;
 class SoundSelection;
@@ -61,6 +62,7 @@ struct Subsystems
     MouseDetector* mouse = nullptr;
     KeyboardDetector* keyboard = nullptr;
     AlarmSimulation* simulation = nullptr;
+    ScreenLockArming* lockArming = nullptr;
     std::unique_ptr<RemoteAlerts> alerts;
     std::unique_ptr<ExitWatch> exitWatch;
     std::unique_ptr<AudioDeviceWatch> deviceWatch;

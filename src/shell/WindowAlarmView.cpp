@@ -18,9 +18,9 @@ void WindowAlarmView::drawSwitch(Switch s)
         m_view.checkMenuSwitch(s, m_parts.switches.isOn(s));
 }
 
-void WindowAlarmView::KeyState()
+ControlStates WindowAlarmView::states() const
 {
-    const ControlStates states = DeriveControlStates({
+    return DeriveControlStates({
         .armed = m_parts.switches.isOn(Switch::ActActivateToggle),
         .anyDetectorOn = m_parts.switches.anyTriggerOn(),
         .selectedSounds = int(m_parts.selectedSounds.size()),
@@ -28,6 +28,11 @@ void WindowAlarmView::KeyState()
         .itemSelected = m_parts.soundList.currentRow() >= 0,
         .pinSet = m_parts.controller && m_parts.controller->pinGate().guarding(),
     });
+}
+
+void WindowAlarmView::KeyState()
+{
+    const ControlStates states = this->states();
     m_parts.tunables->setLocked(!states.alarmSettings);
     m_view.applyControlStates(states);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlStates.h"
 #include "alarm/AlarmContext.h"
 
 class MainView;
@@ -18,8 +19,12 @@ public:
     std::uint32_t lampColour(Lamp lamp) const override;
     void setLampColour(Lamp lamp, std::uint32_t bgr) override;
     void ResetTriggerCount() override;
+    /// Whether the arm button may arm now.
+    bool canArm() const { return states().activateToggle; }
 
 private:
+    ControlStates states() const;
+
     MainView& m_view;
     Subsystems& m_parts;
 };

@@ -217,6 +217,7 @@ private slots:
                                     "Lid Detection",
                                     "Sleep and Shutdown Detection",
                                     "USB Detection",
+                                    "Arm When the Screen Locks",
                                     "Show in the Panel",
                                     "Protection...",
                                     "-",

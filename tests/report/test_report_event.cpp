@@ -31,6 +31,10 @@ std::optional<QString> wordsOf(ReportEvent event)
         return QStringLiteral("Alarm - Activated");
     case ReportEvent::AlarmStopped:
         return QStringLiteral("Alarm - Stoped");
+    case ReportEvent::ArmedByScreenLock:
+        return QStringLiteral("Alarm - Armed by the screen lock");
+    case ReportEvent::DisarmedByScreenUnlock:
+        return QStringLiteral("Alarm - Disarmed by the screen unlock");
     case ReportEvent::TerminatedWhileArmed:
         return QStringLiteral("Alarm - Terminated while armed");
     case ReportEvent::ClosedWhileArmed:
@@ -128,6 +132,8 @@ QString kindOfLineWords(const QString& message)
     static const QHash<QString, QString> kinds{
         {QStringLiteral("Alarm - Activated"), AlertKind::Arming},
         {QStringLiteral("Alarm - Stoped"), AlertKind::Arming},
+        {QStringLiteral("Alarm - Armed by the screen lock"), AlertKind::Arming},
+        {QStringLiteral("Alarm - Disarmed by the screen unlock"), AlertKind::Arming},
         {QStringLiteral("Wrong PIN entered"), AlertKind::Pin},
         {QStringLiteral("Stored PIN damaged - no PIN can disarm"), AlertKind::Pin},
         {QStringLiteral("Speakers muted - restored"), AlertKind::Tamper},

@@ -9,6 +9,7 @@
 #include "FakePointerSource.h"
 #include "FakePowerSupply.h"
 #include "FakeProgramLauncher.h"
+#include "FakeScreenLock.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
 #include "FakeUsbDeviceSource.h"
@@ -74,6 +75,7 @@ private slots:
         FakeLoginManager lidLogin;
         FakeLoginManager sleepLogin;
         FakeNotifier notifications;
+        FakeScreenLock sessionLock, screenSaver;
         TfrmMain window;
         MainLogic logic(MainServices{store,
                                      clock,
@@ -101,7 +103,9 @@ private slots:
                                      lidLogin,
                                      sleepLogin,
                                      60 * 1000,
-                                     notifications},
+                                     notifications,
+                                     sessionLock,
+                                     screenSaver},
                         window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());

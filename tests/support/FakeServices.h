@@ -13,6 +13,7 @@
 #include "FakePointerSource.h"
 #include "FakePowerSupply.h"
 #include "FakeProgramLauncher.h"
+#include "FakeScreenLock.h"
 #include "FakeSoundFileDialog.h"
 #include "FakeUrlOpener.h"
 #include "FakeUsbDeviceSource.h"
@@ -61,6 +62,8 @@ struct FakeServices
     FakeLoginManager lidLogin;
     FakeLoginManager sleepLogin;
     FakeNotifier notifications;
+    FakeScreenLock sessionLock;
+    FakeScreenLock screenSaver;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(env.settingsFile());
     FakePlayback* playback = nullptr;                 // owned by the logic once it has built it
     std::vector<FakeAlertTransport*> alertTransports; // every one built, owned by the logic
@@ -98,6 +101,8 @@ struct FakeServices
                             lidLogin,
                             sleepLogin,
                             60 * 1000,
-                            notifications};
+                            notifications,
+                            sessionLock,
+                            screenSaver};
     }
 };
