@@ -9,7 +9,7 @@
 
 /// The main window's logic created and activated with one sound and no delays, the given
 /// values stored under the state key before its start, with the PIN and the alert address
-/// given, if any.
+/// given, if any; what the test prepares of the services, before the creation.
 struct StartedLogic : FakeServices
 {
     FakeMainView view;
@@ -17,9 +17,12 @@ struct StartedLogic : FakeServices
     bool created = false;
 
     explicit StartedLogic(const QStringList& stateValues = {}, const QByteArray& pinHash = {},
-                          const QString& alertUrl = {}, Session session = Session::X11)
+                          const QString& alertUrl = {}, Session session = Session::X11,
+                          const std::function<void(FakeServices&)>& prepare = {})
         : FakeServices(session)
     {
+        if (prepare)
+            prepare(*this);
         using namespace gRegistry;
         if (!pinHash.isEmpty())
             store->WriteSetting(GuardKey, "PinHash", QString::fromUtf8(pinHash));
