@@ -7,7 +7,8 @@
 #   (a) no switch on;  (b) the microphone switch stored on;
 #   (c) armed with the mouse and the simulation switch on, the next simulated alarm a day away;
 #   (d) as (c) with the four laptop switches on too (power cord, lid, sleep and shutdown, USB),
-#       on a system bus of its own where dbusmock plays UPower and logind, and "Show in the Panel";
+#       "Arm When the Screen Locks" and "Show in the Panel", on a system bus of its own where
+#       dbusmock plays UPower and logind with the program's session;
 # each the median of WINDOWS windows of SECONDS s: the program's CPU in % of one core (utime +
 # stime; one clock tick in a 30 s window is 0.03 %), its wakeups per second (the context
 # switches of all its threads), the sound server's CPU above its idle, and at the end its
@@ -163,14 +164,14 @@ declare -A state_settings=(
        set\frmMainspnSimulateEvery=1440 set\frmMainspnSimulateRandom=0'
 )
 state_settings[d]="${state_settings[c]} ActPowerDetectToggle=T ActLidDetectToggle=T
-       ActSleepDetectToggle=T ActUsbDetectToggle=T ActTrayToggle=T"
+       ActSleepDetectToggle=T ActUsbDetectToggle=T ActLockArmToggle=T ActTrayToggle=T"
 # The sound server engine's targets for the program's CPU in each state, in % of one core.
 declare -A cpu_target=([a]=0.05 [b]=0.3 [c]=0.05 [d]=0.05)
 declare -A state_name=(
   [a]='(a) no switch on'
   [b]='(b) microphone switch on'
   [c]='(c) armed, mouse and simulation on'
-  [d]='(d) as (c), laptop switches and panel on'
+  [d]='(d) as (c), laptop switches, screen lock and panel on'
 )
 
 # Fails unless the program is in the state it was started for.

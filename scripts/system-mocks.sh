@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# A system bus of its own with UPower and logind played by python-dbusmock, for the benchmarks
-# that arm the laptop switches on a machine whose own services must not be touched. Source it
+# A system bus of its own with UPower and logind (with the program's session) played by
+# python-dbusmock, for the benchmarks that arm the laptop switches and the screen lock's arming
+# on a machine whose own services must not be touched. Source it
 # from the checkout's root; start_system_mocks exports DBUS_SYSTEM_BUS_ADDRESS for what starts
 # after it, stop_system_mocks ends all three.
 
@@ -25,8 +26,10 @@ EOF
   dbus-daemon --config-file "$MOCKS_DIR/system.conf" --nofork --nopidfile &
   MOCKS_PIDS+=($!)
   export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$MOCKS_DIR/bus
+  # logind with the program's session in it, unlocked, as the screen lock's tests have it.
+  export XDG_SESSION_ID=c1
   local template
-  for template in upower logind; do
+  for template in upower tests/support/logind_session.py; do
     /usr/bin/python3 -m dbusmock --system --template "$template" >/dev/null 2>&1 &
     MOCKS_PIDS+=($!)
   done
