@@ -26,6 +26,15 @@ public:
     }
     /// logind ends at once, as a crash ends it.
     void kill() { m_service.kill(); }
+    /// The session is found only by the program's process, as outside a desktop's session.
+    bool findOnlyByProcess()
+    {
+        qunsetenv("XDG_SESSION_ID");
+        return dbus_mock::replied(
+            m_service.call("/org/freedesktop/login1", dbus_mock::MockInterface, "AddMethod",
+                           {"org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
+                            QStringLiteral("ret = '%1'").arg(SessionPath)}));
+    }
     /// The lock screen sets the hint, which logind tells with PropertiesChanged.
     bool setLocked(bool locked)
     {
@@ -37,23 +46,43 @@ private:
     ServiceMock m_service;
 };
 
-/// GNOME's org.gnome.ScreenSaver, which tells ActiveChanged as it starts and ends.
+/// A screen saver, which tells ActiveChanged as it starts and ends: GNOME's org.gnome.ScreenSaver
+/// (dbusmock's template), or the org.freedesktop.ScreenSaver of KDE Plasma and Xfce.
 class ScreenSaverMock
 {
 public:
-    explicit ScreenSaverMock(const SystemBusMock& session)
-        : m_service(session, {"gnome_screensaver", Interface, Path, Interface, {}, "GetActive"})
+    enum class Kind
+    {
+        Gnome,
+        Freedesktop,
+    };
+    explicit ScreenSaverMock(const SystemBusMock& session, Kind kind = Kind::Gnome)
+        : m_interface(kind == Kind::Gnome ? "org.gnome.ScreenSaver"
+                                          : "org.freedesktop.ScreenSaver"),
+          m_path("/" + QString(m_interface).replace('.', '/')),
+          m_service(session, {kind == Kind::Gnome ? "gnome_screensaver"
+                                                  : OSTREL_FREEDESKTOP_SCREENSAVER_TEMPLATE,
+                              m_interface,
+                              m_path,
+                              m_interface,
+                              {},
+                              "GetActive"})
     {
     }
 
-    bool start() { return m_service.start(); }
+    /// Starts the saver, active or not; GNOME's starts inactive.
+    bool start(bool active = false)
+    {
+        return m_service.start(active ? "{\"Active\": true}" : QString());
+    }
+    void kill() { m_service.kill(); }
     bool setActive(bool active)
     {
-        return dbus_mock::replied(m_service.call(Path, Interface, "SetActive", {active}));
+        return dbus_mock::replied(m_service.call(m_path, m_interface, "SetActive", {active}));
     }
 
 private:
-    static inline const QString Interface = QStringLiteral("org.gnome.ScreenSaver");
-    static inline const QString Path = QStringLiteral("/org/gnome/ScreenSaver");
+    QString m_interface;
+    QString m_path;
     ServiceMock m_service;
 };
