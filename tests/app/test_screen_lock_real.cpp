@@ -74,9 +74,10 @@ private slots:
         QVERIFY2(reported(Activated, 8000), qPrintable(reportMessages().join(" | ")));
         QVERIFY(rig.logind.setLocked(false));
         QVERIFY2(reported(Stopped, 5000), qPrintable(reportMessages().join(" | ")));
-        QCOMPARE(reportMessages(),
-                 (QStringList{ArmedByLock, "Waiting 2 second(s) before Activation",
-                              "Simulation - Enabled", Activated, DisarmedByUnlock, Stopped}));
+        QCOMPARE(reportMessages().join(" | "),
+                 QStringList({ArmedByLock, "Waiting 2 second(s) before Activation",
+                              "Simulation - Enabled", Activated, DisarmedByUnlock, Stopped})
+                     .join(" | "));
         QVERIFY(!pinPromptShown());
         QCOMPARE(stored("LockArmed"), QString());
 
