@@ -47,6 +47,18 @@ private slots:
         QVERIFY(r.store->ReadSetting(StateKey, "ActTrayToggle").isEmpty());
     }
 
+    void aPeriodResumedAtStartShowsItsActivationDelay()
+    {
+        StartedLogic r({"Alarm Active", "ActSimToggle", "ActTrayToggle"}, {}, {},
+                       FakeServices::Session::X11, [](FakeServices& services) {
+                           services.store->WriteSetting(TuningKey, "frmMainspnActivationDelay",
+                                                        "5");
+                       });
+        QCOMPARE(r.view.panelLook.phase, AlarmPhase::Counting);
+        r.clock.advance(5000);
+        QCOMPARE(r.view.panelLook.phase, AlarmPhase::Armed);
+    }
+
     void aFaultMarksThePanelAndIsToldWhileOn()
     {
         StartedLogic r({QStringLiteral("ActSimToggle"), QStringLiteral("ActTrayToggle")});

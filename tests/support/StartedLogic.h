@@ -21,8 +21,6 @@ struct StartedLogic : FakeServices
                           const std::function<void(FakeServices&)>& prepare = {})
         : FakeServices(session)
     {
-        if (prepare)
-            prepare(*this);
         using namespace gRegistry;
         if (!pinHash.isEmpty())
             store->WriteSetting(GuardKey, "PinHash", QString::fromUtf8(pinHash));
@@ -34,6 +32,8 @@ struct StartedLogic : FakeServices
         store->WriteSetting(TuningKey, "frmMainspnActivationDelay", "0");
         store->WriteSetting(TuningKey, "frmMainspnTriggerDelay", "0");
         makeFile(SoundsFolder + "siren.wav");
+        if (prepare)
+            prepare(*this);
         created = logic.FormCreate();
         logic.FormActivate();
     }
