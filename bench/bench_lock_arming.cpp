@@ -39,8 +39,12 @@ int main(int argc, char** argv)
     QProcessEnvironment offscreen;
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
     program.launch({}, offscreen);
-    // The program has started and watches once its window's first activation has run.
-    QTest::qWait(3000);
+    // A first lock and unlock, untimed, find the program started and watching.
+    for (const bool lock : {true, false}) {
+        if (!logind.setLocked(lock) ||
+            !waitFor([lock] { return stored("Alarm Active").isEmpty() != lock; }, 15000))
+            return 1;
+    }
     std::vector<double> arming, disarming;
     for (int i = 0; i < count; ++i) {
         for (const bool lock : {true, false}) {

@@ -68,7 +68,7 @@ void AlarmController::armBy(ReportEvent cause, int minimumTriggerDelay)
 
 void AlarmController::arm(std::optional<ReportEvent> cause)
 {
-    m_armedSinceStart = true;
+    m_armedThisRun = true;
     m_context.switches.setTag(Switch::ActActivateToggle, 1);
     m_context.view.DrawActivateBtnState();
     m_context.switches.writeTo(m_context.store, Switch::ActActivateToggle);
@@ -248,8 +248,8 @@ void AlarmController::ResumeArmedPeriod()
 {
     const QString stored = m_context.store.ReadSetting(
         gRegistry::StateKey, Switches::valueName(Switch::ActActivateToggle));
-    // A period armed since the start (by a screen locked at it) is not the last close's.
-    if (stored.isEmpty() || m_armedSinceStart)
+    // A period armed in this run (by a screen locked at the start) is not the last close's.
+    if (stored.isEmpty() || m_armedThisRun)
         return;
     StartOrDelayStart();
     m_context.view.KeyState();

@@ -103,5 +103,5 @@ private:
     PinGate m_pinGate;
     QDateTime m_triggerDelayBegan;
     int m_minimumTriggerDelay = 0; // seconds, for this armed period
-    bool m_armedSinceStart = false;
+    bool m_armedThisRun = false;
 };

@@ -126,6 +126,8 @@ void MainLogic::createTriggers()
         [this] { return m_parts.playback->IsPlaying() && !m_parts.alerts->delivering(); }}));
     triggers.add(
         std::make_unique<UsbRemovalTrigger>(alarm, m_services.usbDevices, *m_parts.report));
+    // Last: a screen locked at the first activation arms while the triggers start, and the
+    // others have started by then.
     m_parts.lockArming =
         &triggers.add(std::make_unique<ScreenLockArming>(ScreenLockArming::Collaborators{
             alarm, m_services.sessionLock, m_services.screenSaver, m_services.store,

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -204,6 +205,10 @@ private slots:
     {
         MainWindowFixture f;
         TfrmMain& w = f.open();
+        // The one item whose hint says what it does beyond its caption, shown in its menu.
+        auto* lockArming = f.find<QAction>("ActLockArmToggle");
+        QVERIFY(lockArming->toolTip().contains("at least 15 s"));
+        QVERIFY(qobject_cast<QMenu*>(lockArming->parent())->toolTipsVisible());
         QStringList seen;
         for (QAction* menu : w.menuBar()->actions()) {
             seen << menu->text();

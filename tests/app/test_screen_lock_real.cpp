@@ -43,9 +43,8 @@ struct LockRig
 /// The program started disarmed with the switch and the detectors on.
 void startWithTheSwitch(Program& program, const QStringList& detectors, int activationDelay = 0)
 {
-    QVERIFY(storeSettings(false, QStringList{"ActLockArmToggle"} + detectors));
-    SettingsStore(SettingsFilePath())
-        .WriteSetting(TuningKey, "frmMainspnActivationDelay", QString::number(activationDelay));
+    QVERIFY(
+        storeSettings(false, QStringList{"ActLockArmToggle"} + detectors, 0.5, activationDelay));
     program.start();
 }
 
@@ -146,9 +145,9 @@ private slots:
         // Away while the screen locked: read again on its return, and the lock arms.
         rig.logind.kill();
         QVERIFY(rig.logind.start(true));
-        QVERIFY2(waitFor([] { return reportMessages().value(0) == ArmedByLock; }, 5000),
-                 qPrintable(reportMessages().join(" | ")));
-        QVERIFY(program.running());
+        QVERIFY(waitFor([] { return !stored("Alarm Active").isEmpty(); }, 5000));
+        QVERIFY2(reported(Activated, 3000), qPrintable(reportMessages().join(" | ")));
+        QCOMPARE(reportMessages(), (QStringList{ArmedByLock, "Simulation - Enabled", Activated}));
     }
 };
 

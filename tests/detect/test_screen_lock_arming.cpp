@@ -152,7 +152,7 @@ private slots:
             QVERIFY(r.armed());
             r.sessionLock.set(true);
             r.alarm().ActivateAlarm(ReportEvent::MouseDetected);
-            r.clock.advance(10000);
+            r.clock.advance(14900);
             QVERIFY(r.playback->played.isEmpty());
             r.sessionLock.set(false);
             QVERIFY(!r.armed());
@@ -167,6 +167,15 @@ private slots:
                      (QStringList{ArmedByLock, "Simulation - Enabled", "Alarm - Activated"}));
             r.sessionLock.set(false);
             QVERIFY(!r.armed());
+        }
+        {
+            // Armed by hand at the last close and started while the screen is locked: resumed
+            // once, and the owner's period outlasts the unlock.
+            LockLogic r({}, {"Alarm Active"}, true);
+            QCOMPARE(r.reportMessages(),
+                     (QStringList{"Simulation - Enabled", "Alarm - Activated"}));
+            r.sessionLock.set(false);
+            QVERIFY(r.armed());
         }
     }
 };

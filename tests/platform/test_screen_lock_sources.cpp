@@ -9,15 +9,9 @@
 #include <QTest>
 
 namespace {
-/// What the source told, a repeat of the same told once: a notice of the service's arrival that
-/// was on its way at the start reads the same again.
 struct Heard : ScreenLockListener
 {
-    void screenLocked(bool locked) override
-    {
-        if (told.isEmpty() || told.last() != locked)
-            told << locked;
-    }
+    void screenLocked(bool locked) override { told << locked; }
     QList<bool> told;
 };
 
@@ -88,16 +82,20 @@ private slots:
         freedesktop.kill();
         QVERIFY(freedesktop.start(true));
         QVERIFY2(r.heard({true, false, true}), qPrintable(QDebug::toString(r.listener.told)));
+        // Gone while active, it no longer holds the screen locked.
+        freedesktop.kill();
+        QVERIFY(r.heard({true, false, true, false}));
 
-        // Locked while either is active.
+        // Locked while either is active; only a change is told.
         QVERIFY(gnome.start());
+        QVERIFY(freedesktop.start(true));
         QVERIFY(gnome.setActive(true));
         QVERIFY(freedesktop.setActive(false));
-        QTest::qWait(300);
-        QCOMPARE(r.listener.told, (QList<bool>{true, false, true}));
         QVERIFY(gnome.setActive(false));
-        QVERIFY2(r.heard({true, false, true, false}),
+        QVERIFY2(r.heard({true, false, true, false, true, false}),
                  qPrintable(QDebug::toString(r.listener.told)));
+        QTest::qWait(300);
+        QCOMPARE(r.listener.told.size(), 6);
     }
 };
 

@@ -11,18 +11,20 @@
 /// The pitch of the one alarm sound.
 inline constexpr double AlarmFileHz = 2000;
 
-/// No delays, one alarm sound of AlarmFileHz per alarm at a fixed pitch, the mouse threshold
-/// at 50 pixels; armed when the program last closed, cleanly, with the given switches on.
-/// False when the sound cannot be written.
-inline bool storeSettings(bool armed, const QStringList& switches, double alarmSeconds = 0.5)
+/// No trigger delay and the given activation delay, one alarm sound of AlarmFileHz per alarm at
+/// a fixed pitch, the mouse threshold at 50 pixels; armed when the program last closed, cleanly,
+/// with the given switches on. False when the sound cannot be written.
+inline bool storeSettings(bool armed, const QStringList& switches, double alarmSeconds = 0.5,
+                          int activationDelay = 0)
 {
     SettingsStore store(SettingsFilePath());
     using namespace gRegistry;
+    const QByteArray activation = QByteArray::number(activationDelay);
     for (const auto& [name, value] :
-         {std::pair{"spnActivationDelay", "0"}, std::pair{"spnTriggerDelay", "0"},
-          std::pair{"trkMicTriggerDuration", "0"}, std::pair{"trkPersistence", "0"},
-          std::pair{"trkPersistenceRandom", "0"}, std::pair{"trkRandomAlteration", "0"},
-          std::pair{"trkMouseSensivity", "50"}})
+         {std::pair{"spnActivationDelay", activation.constData()},
+          std::pair{"spnTriggerDelay", "0"}, std::pair{"trkMicTriggerDuration", "0"},
+          std::pair{"trkPersistence", "0"}, std::pair{"trkPersistenceRandom", "0"},
+          std::pair{"trkRandomAlteration", "0"}, std::pair{"trkMouseSensivity", "50"}})
         store.WriteSetting(TuningKey, QStringLiteral("frmMain") + name, value);
     if (armed) {
         store.WriteSetting(StateKey, "Alarm Active", "T");

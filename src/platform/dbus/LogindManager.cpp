@@ -1,5 +1,6 @@
 #include "LogindManager.h"
 
+#include "Logind.h"
 #include "core/Product.h"
 
 #include <QDBusArgument>
@@ -9,13 +10,6 @@
 #include <QDBusUnixFileDescriptor>
 
 namespace {
-const QString Service = QStringLiteral("org.freedesktop.login1");
-const QString Path = QStringLiteral("/org/freedesktop/login1");
-const QString ManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
-// The manager runs on this machine: a call it leaves unanswered this long finds it hung, and
-// the window must not wait longer on it.
-constexpr int ManagerTimeoutMs = 3000;
-
 QString nameOf(InhibitWhat what)
 {
     switch (what) {
@@ -43,10 +37,7 @@ QString reasonFor(InhibitWhat what)
 
 QDBusMessage managerCall(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, ManagerInterface, method);
-    // The manager runs with the system or not at all; the bus must not try to start one.
-    call.setAutoStartService(false);
-    return call;
+    return logind::call(logind::ManagerPath, logind::ManagerInterface, method);
 }
 
 /// The manager keeps the lock while its descriptor is open; the last copy closes it.
@@ -62,7 +53,7 @@ private:
 
 LogindManager::LogindManager(QDBusConnection bus)
     : m_bus(std::move(bus)),
-      m_serviceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForRegistration)
+      m_serviceWatcher(logind::Service, m_bus, QDBusServiceWatcher::WatchForRegistration)
 {
     connect(&m_serviceWatcher, &QDBusServiceWatcher::serviceRegistered, this,
             &LogindManager::onServiceRegistered);
@@ -81,7 +72,7 @@ bool LogindManager::start(LoginManagerListener& listener)
         return false;
     m_listener = &listener;
     listen(true);
-    return m_bus.interface()->isServiceRegistered(Service);
+    return m_bus.interface()->isServiceRegistered(logind::Service);
 }
 
 void LogindManager::stop()
@@ -96,9 +87,11 @@ void LogindManager::listen(bool on)
 {
     const auto hook = [this, on](const QString& signal, const char* slot) {
         if (on)
-            m_bus.connect(Service, Path, ManagerInterface, signal, this, slot);
+            m_bus.connect(logind::Service, logind::ManagerPath, logind::ManagerInterface, signal,
+                          this, slot);
         else
-            m_bus.disconnect(Service, Path, ManagerInterface, signal, this, slot);
+            m_bus.disconnect(logind::Service, logind::ManagerPath, logind::ManagerInterface, signal,
+                             this, slot);
     };
     hook(QStringLiteral("PrepareForSleep"), SLOT(onPrepareForSleep(bool)));
     hook(QStringLiteral("PrepareForShutdown"), SLOT(onPrepareForShutdown(bool)));
@@ -110,7 +103,7 @@ std::unique_ptr<InhibitLock> LogindManager::inhibit(InhibitWhat what, InhibitMod
     call << nameOf(what) << Product::Name << reasonFor(what)
          << (mode == InhibitMode::Block ? QStringLiteral("block") : QStringLiteral("delay"));
     const QDBusReply<QDBusUnixFileDescriptor> reply =
-        m_bus.call(call, QDBus::Block, ManagerTimeoutMs);
+        m_bus.call(call, QDBus::Block, logind::TimeoutMs);
     if (!reply.isValid() || !reply.value().isValid())
         return nullptr;
     return std::make_unique<DescriptorLock>(reply.value());
@@ -119,7 +112,7 @@ std::unique_ptr<InhibitLock> LogindManager::inhibit(InhibitWhat what, InhibitMod
 bool LogindManager::heldByOthers(InhibitWhat what)
 {
     const QDBusMessage reply =
-        m_bus.call(managerCall(QStringLiteral("ListInhibitors")), QDBus::Block, ManagerTimeoutMs);
+        m_bus.call(managerCall(QStringLiteral("ListInhibitors")), QDBus::Block, logind::TimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();

@@ -1,6 +1,7 @@
 #include "LogindSessionLock.h"
 
-#include <QDBusConnectionInterface>
+#include "Logind.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -8,30 +9,14 @@
 #include <unistd.h>
 
 namespace {
-const QString LoginService = QStringLiteral("org.freedesktop.login1");
-const QString LoginManagerPath = QStringLiteral("/org/freedesktop/login1");
-const QString LoginManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString SessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 const QString SessionPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString LockedHint = QStringLiteral("LockedHint");
-// logind runs on this machine: a call it leaves unanswered this long finds it hung, and the
-// window must not wait longer on it.
-constexpr int LoginTimeoutMs = 3000;
-
-QDBusMessage loginCall(const QString& path, const QString& interface, const QString& method,
-                       const QVariantList& arguments)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(LoginService, path, interface, method);
-    call.setArguments(arguments);
-    // logind runs with the system or not at all; the bus must not try to start one.
-    call.setAutoStartService(false);
-    return call;
-}
 } // namespace
 
 LogindSessionLock::LogindSessionLock(QDBusConnection bus)
     : m_bus(std::move(bus)),
-      m_serviceWatcher(LoginService, m_bus, QDBusServiceWatcher::WatchForRegistration)
+      m_serviceWatcher(logind::Service, m_bus, QDBusServiceWatcher::WatchForRegistration)
 {
     connect(&m_serviceWatcher, &QDBusServiceWatcher::serviceRegistered, this,
             &LogindSessionLock::onServiceRegistered);
@@ -55,7 +40,9 @@ void LogindSessionLock::start(ScreenLockListener& listener)
 void LogindSessionLock::stop()
 {
     listen(false);
+    m_sessionPath.clear();
     m_listener = nullptr;
+    m_told.reset();
 }
 
 void LogindSessionLock::watchSession()
@@ -73,12 +60,12 @@ void LogindSessionLock::listen(bool on)
         return;
     const QString signal = QStringLiteral("PropertiesChanged");
     const char* slot = SLOT(onPropertiesChanged(QString, QVariantMap, QStringList));
-    if (on) {
-        m_bus.connect(LoginService, m_sessionPath, SessionPropertiesInterface, signal, this, slot);
-        return;
-    }
-    m_bus.disconnect(LoginService, m_sessionPath, SessionPropertiesInterface, signal, this, slot);
-    m_sessionPath.clear();
+    if (on)
+        m_bus.connect(logind::Service, m_sessionPath, SessionPropertiesInterface, signal, this,
+                      slot);
+    else
+        m_bus.disconnect(logind::Service, m_sessionPath, SessionPropertiesInterface, signal, this,
+                         slot);
 }
 
 QString LogindSessionLock::findSession() const
@@ -86,29 +73,40 @@ QString LogindSessionLock::findSession() const
     // The desktop names its session; a program started outside one is found by its process.
     const QString id = qEnvironmentVariable("XDG_SESSION_ID");
     if (!id.isEmpty()) {
-        const QDBusReply<QDBusObjectPath> session = m_bus.call(
-            loginCall(LoginManagerPath, LoginManagerInterface, QStringLiteral("GetSession"), {id}),
-            QDBus::Block, LoginTimeoutMs);
+        const QDBusReply<QDBusObjectPath> session =
+            m_bus.call(logind::call(logind::ManagerPath, logind::ManagerInterface,
+                                    QStringLiteral("GetSession"), {id}),
+                       QDBus::Block, logind::TimeoutMs);
         if (session.isValid())
             return session.value().path();
     }
     const QDBusReply<QDBusObjectPath> session =
-        m_bus.call(loginCall(LoginManagerPath, LoginManagerInterface,
-                             QStringLiteral("GetSessionByPID"), {uint(::getpid())}),
-                   QDBus::Block, LoginTimeoutMs);
+        m_bus.call(logind::call(logind::ManagerPath, logind::ManagerInterface,
+                                QStringLiteral("GetSessionByPID"), {uint(::getpid())}),
+                   QDBus::Block, logind::TimeoutMs);
     return session.isValid() ? session.value().path() : QString();
 }
 
 void LogindSessionLock::readLockedHint()
 {
-    if (m_sessionPath.isEmpty() || !m_listener)
+    if (m_sessionPath.isEmpty())
         return;
     const QDBusReply<QDBusVariant> hint =
-        m_bus.call(loginCall(m_sessionPath, SessionPropertiesInterface, QStringLiteral("Get"),
-                             {SessionInterface, LockedHint}),
-                   QDBus::Block, LoginTimeoutMs);
+        m_bus.call(logind::call(m_sessionPath, SessionPropertiesInterface, QStringLiteral("Get"),
+                                {SessionInterface, LockedHint}),
+                   QDBus::Block, logind::TimeoutMs);
     if (hint.isValid())
-        m_listener->screenLocked(hint.value().variant().toBool());
+        tell(hint.value().variant().toBool());
+}
+
+void LogindSessionLock::tell(bool locked)
+{
+    // A reading that finds what was told already (a notice of logind's arrival that was on its
+    // way at the start) is no change.
+    if (!m_listener || m_told == locked)
+        return;
+    m_told = locked;
+    m_listener->screenLocked(locked);
 }
 
 void LogindSessionLock::onPropertiesChanged(const QString& interface, const QVariantMap& changed,
@@ -117,7 +115,7 @@ void LogindSessionLock::onPropertiesChanged(const QString& interface, const QVar
     if (!m_listener || interface != SessionInterface)
         return;
     if (changed.contains(LockedHint))
-        m_listener->screenLocked(changed.value(LockedHint).toBool());
+        tell(changed.value(LockedHint).toBool());
     else if (invalidated.contains(LockedHint))
         readLockedHint();
 }

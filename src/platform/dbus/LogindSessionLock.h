@@ -7,11 +7,12 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 /// The program's own session as systemd-logind keeps it on the system bus: its LockedHint,
 /// which the desktop's lock screen sets, read at the start and whenever logind appears or
-/// returns, then followed through PropertiesChanged. The session is found from XDG_SESSION_ID,
-/// or else from the program's process. Nothing polls.
+/// returns, then followed through PropertiesChanged; only a change is told. The session is found
+/// from XDG_SESSION_ID, or else from the program's process. Nothing polls.
 class LogindSessionLock : public QObject, public ScreenLockSource
 {
     Q_OBJECT
@@ -33,9 +34,12 @@ private:
     void listen(bool on);
     QString findSession() const;
     void readLockedHint();
+    /// Tells the listener the state when it differs from what it was told last.
+    void tell(bool locked);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher m_serviceWatcher;
     ScreenLockListener* m_listener = nullptr;
     QString m_sessionPath; // the one listened to, empty while none
+    std::optional<bool> m_told;
 };

@@ -65,6 +65,7 @@ void ScreenSaverLock::stop()
         return;
     m_listener = nullptr;
     m_active.clear();
+    m_told.reset();
     listen(false);
 }
 
@@ -97,8 +98,19 @@ void ScreenSaverLock::read(const QString& service)
 void ScreenSaverLock::setActive(const QString& service, bool active)
 {
     m_active[service] = active;
-    m_listener->screenLocked(std::any_of(m_active.begin(), m_active.end(),
-                                         [](const auto& saver) { return saver.second; }));
+    tell();
+}
+
+void ScreenSaverLock::tell()
+{
+    const bool locked = std::any_of(m_active.begin(), m_active.end(),
+                                    [](const auto& saver) { return saver.second; });
+    // A reading that finds what was told already (a notice of a saver's arrival that was on its
+    // way at the start, or the other saver's echo) is no change.
+    if (!m_listener || m_told == locked)
+        return;
+    m_told = locked;
+    m_listener->screenLocked(locked);
 }
 
 void ScreenSaverLock::onActiveChanged(bool active, const QDBusMessage& message)
@@ -117,5 +129,7 @@ void ScreenSaverLock::onServiceRegistered(const QString& service)
 
 void ScreenSaverLock::onServiceUnregistered(const QString& service)
 {
-    m_active.erase(service);
+    // A saver gone while active no longer holds the screen locked.
+    if (m_active.erase(service) > 0)
+        tell();
 }
