@@ -1,28 +1,10 @@
 // The speaker test buttons on the real audio engine: what the null sink's monitor hears.
-#include "FakeAlertTransport.h"
-#include "FakeAutostart.h"
-#include "FakeEndSignals.h"
-#include "FakeKeySource.h"
-#include "FakeLoginManager.h"
-#include "FakeMessageBoxes.h"
-#include "FakeNotifier.h"
-#include "FakePointerSource.h"
-#include "FakePowerSupply.h"
-#include "FakeProgramLauncher.h"
-#include "FakeScreenLock.h"
-#include "FakeSoundFileDialog.h"
-#include "FakeUrlOpener.h"
-#include "FakeUsbDeviceSource.h"
+#include "FakeServices.h"
 #include "MonitorCapture.h"
 #include "SoundFiles.h"
-#include "TempEnvironment.h"
-#include "VirtualClock.h"
 #include "app/fmMain.h"
 #include "audio/AlarmSoundPlayer.h"
-#include "core/Random.h"
 #include "platform/audio/AudioBackendChoice.h"
-#include "settings/gRegistry.h"
-#include "shell/MainLogic.h"
 #include "shell/gVars.h"
 
 #include <QListWidget>
@@ -51,61 +33,18 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, heardSide);
-        TempEnvironment env;
+        FakeServices fakes;
         QVERIFY(QDir().mkpath(SoundsFolder));
         QVERIFY(writeTone(SoundsFolder + "tone.wav",
                           {.seconds = 0.6, .leftHz = 800, .amplitude = 0.8}));
-
-        SettingsStore store(env.settingsFile());
-        VirtualClock clock;
-        SeededRandom random(7);
-        FakeMessageBoxes messages;
-        FakeSoundFileDialog soundFiles;
         // The engine the program itself would choose here.
         const std::unique_ptr<AudioBackend> audio = OpenAudioBackend();
-        FakeAutostart autostart;
-        FakePointerSource pointer;
-        FakeKeySource keys;
-        FakeUsbDeviceSource usb;
-        FakeUrlOpener urls;
-        FakeProgramLauncher programs;
-        FakeEndSignals endSignals;
-        FakePowerSupply power;
-        FakePowerSupply lid;
-        FakeLoginManager lidLogin;
-        FakeLoginManager sleepLogin;
-        FakeNotifier notifications;
-        FakeScreenLock sessionLock, screenSaver;
         TfrmMain window;
-        MainLogic logic(MainServices{store,
-                                     clock,
-                                     clock,
-                                     random,
-                                     messages,
-                                     QStringLiteral(":"),
-                                     [&](const TunableValues& tunables) {
-                                         return std::make_unique<AlarmSoundPlayer>(*audio, tunables,
-                                                                                   random);
-                                     },
-                                     soundFiles,
-                                     *audio,
-                                     autostart,
-                                     pointer,
-                                     keys,
-                                     nullptr,
-                                     usb,
-                                     urls,
-                                     programs,
-                                     [] { return std::make_unique<FakeAlertTransport>(); },
-                                     endSignals,
-                                     power,
-                                     lid,
-                                     lidLogin,
-                                     sleepLogin,
-                                     60 * 1000,
-                                     notifications,
-                                     sessionLock,
-                                     screenSaver},
+        MainLogic logic(fakes.services(*audio,
+                                       [&](const TunableValues& tunables) {
+                                           return std::make_unique<AlarmSoundPlayer>(
+                                               *audio, tunables, fakes.random);
+                                       }),
                         window);
         window.bind(logic.actions());
         QVERIFY(logic.FormCreate());
@@ -114,7 +53,7 @@ private slots:
         auto* play = window.findChild<QPushButton*>(button);
         QVERIFY(play->isEnabled());
 
-        MonitorCapture capture(env.root() + "/heard.wav");
+        MonitorCapture capture(fakes.env.root() + "/heard.wav");
         QTest::mouseClick(play, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!logic.parts().playback->IsPlaying(), 5000);
         const std::vector<float> heard = capture.stop();
@@ -124,7 +63,7 @@ private slots:
                  qPrintable(QString::number(peak(channel(heard, heardSide)))));
         QVERIFY2(peak(channel(heard, 1 - heardSide)) < 0.0005f,
                  qPrintable(QString::number(peak(channel(heard, 1 - heardSide)))));
-        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(fakes.messages.shown.isEmpty());
 
         // "Stop" silences a sound at once.
         QTest::mouseClick(play, Qt::LeftButton);

@@ -70,19 +70,27 @@ struct FakeServices
 
     MainServices services()
     {
+        return services(audio, [this](const TunableValues&) {
+            auto fake = std::make_unique<FakePlayback>(clock);
+            playback = fake.get();
+            return fake;
+        });
+    }
+
+    /// The same with a real audio engine and the playback built on it.
+    MainServices
+    services(AudioBackend& engine,
+             std::function<std::unique_ptr<AlarmPlayback>(const TunableValues&)> makePlayback)
+    {
         return MainServices{*store,
                             clock,
                             clock,
                             random,
                             messages,
                             QStringLiteral(":"),
-                            [this](const TunableValues&) {
-                                auto fake = std::make_unique<FakePlayback>(clock);
-                                playback = fake.get();
-                                return fake;
-                            },
+                            std::move(makePlayback),
                             soundFiles,
-                            audio,
+                            engine,
                             autostart,
                             pointer,
                             keys,
